@@ -1,0 +1,164 @@
+#include "model/DebugData.h"
+
+#include <cstring>
+
+#include "model/DevTable.h"
+#include "platform/FileSys.h"
+#include "platform/MessageBox.h"
+#include "platform/TimeUtil.h"
+
+const char* const STR_ERR_USM_ID = "ERROR: Invalid USM device ID (1 to 127)";
+const char* const STR_ERR_LGM_ID = "ERROR: Invalid LGM device ID (129 to 255)";
+const char* const STR_ERR_SCM_ID = "ERROR: Invalid SCM device ID (1 to 15)";
+
+void LoadDebugData()
+{
+    char szDir[MAX_PATH];
+    uint32_t nLen = GetCurrentDirectoryA(MAX_PATH, szDir);
+    if (nLen == 0 || nLen >= MAX_PATH) return;  // no path fits: no text can be found
+
+    for (int n = 1; n <= NUM_CCM; ++n) {
+        char szFile[MAX_PATH];
+        std::snprintf(szFile, sizeof(szFile), "DebugData_CCM%d.txt", n);
+        char szPath[MAX_PATH];
+        // A path that does not fit its buffer counts as a missing text.
+        if (!JoinPath(szPath, szDir, szFile)) continue;
+        if (PathFileExistsA(szPath) == 1) ParseDebugDataFile(n - 1, szPath);
+    }
+}
+
+namespace {
+
+enum class Section { USM, LGM, SCM };
+
+void PrepareCCM(int32_t c)
+{
+    DevTable& dt = g_DevTable;
+    const int n = c + 1;
+    CCMInfo& ccm = dt.stCCM[c];
+    if (ccm.bUse != 1) {
+        ccm.bUse = 1;
+        FormatName24(ccm.szName, "CCM %d", n);
+        ccm.bySNPrefix = 1;
+        ccm.nSN = n;
+        ccm.byDevID = static_cast<uint8_t>(n);
+        dt.nCCM += 1;
+    }
+    dt.nSCM[c] = 0;
+    std::memset(dt.nUSM[c], 0, sizeof(dt.nUSM[c]));
+    std::memset(dt.nLGM[c], 0, sizeof(dt.nLGM[c]));
+    std::memset(dt.stSCM[c], 0, sizeof(dt.stSCM[c]));
+    std::memset(dt.stUSM[c], 0, sizeof(dt.stUSM[c]));
+    std::memset(dt.stLGM[c], 0, sizeof(dt.stLGM[c]));
+}
+
+void ParseUSMLine(int32_t c, int32_t s, const char* pszLine, const SYSTEMTIME& stNow)
+{
+    int nID, nSN, nDiscard, nLinked, nMaxDist, nAdcAmp, nAdcSns, nTxCnt;
+    if (std::sscanf(pszLine, "%03d %08d %d %03d %03d %03d %02d %02d", &nID, &nSN, &nDiscard,
+                    &nLinked, &nMaxDist, &nAdcAmp, &nAdcSns, &nTxCnt) != 8 ||
+        nID <= 0)
+        return;
+    if (nID > NUM_DEV) {
+        AfxMessageBox(STR_ERR_USM_ID, MB_OK, 0);
+        return;
+    }
+    USMInfo& usm = g_DevTable.stUSM[c][s][nID - 1];
+    usm.bUse = 1;
+    FormatName24(usm.szName, "USM %d", nID);
+    usm.bySNPrefix = 1;
+    usm.nSN = nSN;
+    usm.byDevID = static_cast<uint8_t>(nID);
+    // Each setting is stored in one byte, so out-of-range values wrap.
+    usm.byMaxDist = static_cast<uint8_t>((nMaxDist - 150) / 10);
+    usm.byAdcAmp = static_cast<uint8_t>(nAdcAmp - 50);
+    usm.byAdcSns = static_cast<uint8_t>(nAdcSns - 1);
+    usm.byTxCnt = static_cast<uint8_t>(nTxCnt - 1);
+    usm.byLinkedLGM = static_cast<uint8_t>(nLinked);
+    usm.timeStart = SYSTEMTIME{};
+    usm.timeStart.wDay = stNow.wDay;
+    usm.timeStart.wHour = stNow.wHour;
+    usm.timeStart.wMinute = stNow.wMinute;
+    usm.timeStart.wSecond = stNow.wSecond;
+    usm.byBlinkCnt = 0;
+    g_DevTable.nUSM[c][s] += 1;
+}
+
+void ParseLGMLine(int32_t c, int32_t s, const char* pszLine)
+{
+    int nID, nSN, nDiscard;
+    if (std::sscanf(pszLine, "%03d %08d %d", &nID, &nSN, &nDiscard) != 3 || nID <= 0) return;
+    if (nID < LGM_ID_BASE || nID > LGM_ID_BASE + NUM_DEV - 1) {
+        AfxMessageBox(STR_ERR_LGM_ID, MB_OK, 0);
+        return;
+    }
+    LGMInfo& lgm = g_DevTable.stLGM[c][s][nID - LGM_ID_BASE];
+    lgm.bUse = 1;
+    FormatName24(lgm.szName, "LGM %d", nID - 128);
+    lgm.bySNPrefix = 1;
+    lgm.nSN = nSN;
+    lgm.byDevID = static_cast<uint8_t>(nID);
+    g_DevTable.nLGM[c][s] += 1;
+}
+
+// Returns the new current SCM index.
+int32_t ParseSCMLine(int32_t c, int32_t s, const char* pszLine)
+{
+    int m;
+    if (std::sscanf(pszLine, "%03d", &m) != 1) return s;
+    if (m < 1 || m > NUM_SCM) {
+        AfxMessageBox(STR_ERR_SCM_ID, MB_OK, 0);
+        return s;
+    }
+    s = m - 1;
+    SCMInfo& scm = g_DevTable.stSCM[c][s];
+    if (scm.bUse != 1) {
+        const int n = c + 1;
+        scm.bUse = 1;
+        FormatName24(scm.szName, "SCM %d - %d", n, m);
+        scm.bySNPrefix = 1;
+        scm.nSN = n * 100 + m;
+        scm.byDevID = static_cast<uint8_t>(m);
+        g_DevTable.nSCM[c] += 1;
+    }
+    return s;
+}
+
+}  // namespace
+
+void ParseDebugDataStream(int32_t c, FILE* fp)
+{
+    if (c < 0 || c >= NUM_CCM) return;
+    SYSTEMTIME stNow;
+    GetLocalTime(&stNow);
+    PrepareCCM(c);
+    if (!fp) return;
+
+    Section section = Section::USM;
+    int32_t s = 0;
+    char szLine[1024];
+    while (std::fgets(szLine, 1023, fp) != nullptr) {
+        if (std::strncmp(szLine, "USM", 3) == 0) {
+            section = Section::USM;
+        } else if (std::strncmp(szLine, "LGM", 3) == 0) {
+            section = Section::LGM;
+        } else if (std::strncmp(szLine, "SCM", 3) == 0) {
+            section = Section::SCM;
+        } else if (section == Section::USM) {
+            ParseUSMLine(c, s, szLine, stNow);
+        } else if (section == Section::LGM) {
+            ParseLGMLine(c, s, szLine);
+        } else {
+            s = ParseSCMLine(c, s, szLine);
+        }
+    }
+}
+
+void ParseDebugDataFile(int32_t idxCCM, const char* pszPath)
+{
+    if (idxCCM < 0 || idxCCM >= NUM_CCM) return;
+    FILE* fp = std::fopen(pszPath, "r");
+    // A text that cannot be opened still creates its CCM, with nothing under it.
+    ParseDebugDataStream(idxCCM, fp);
+    if (fp) std::fclose(fp);
+}

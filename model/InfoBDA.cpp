@@ -1,0 +1,70 @@
+#include "model/InfoBDA.h"
+
+#include <cstring>
+
+#include "model/DrawingLock.h"
+#include "platform/FileSys.h"
+
+InfoBDAHeader g_InfoBDA;
+
+void LoadInfoBDA()
+{
+    char szPath[MAX_PATH];
+    if (!PathInCurrentDirectory(szPath, INFOBDA_FILE_NAME)) {
+        FreeInfoBDA(g_InfoBDA);  // a path that does not fit: as if there were no file
+        return;
+    }
+    LoadInfoBDAFile(szPath, g_InfoBDA);
+}
+
+int SaveInfoBDA(std::string* pstrError)
+{
+    char szPath[MAX_PATH];
+    if (!PathInCurrentDirectory(szPath, INFOBDA_FILE_NAME)) {
+        if (pstrError) *pstrError = "the path of InfoBDA.dat is too long";
+        return 0;
+    }
+    return SaveInfoBDAFile(szPath, g_InfoBDA, pstrError);
+}
+
+void FreeInfoBDA(InfoBDAHeader& iBDA)
+{
+    BDInfo* pBDI;
+    int32_t nSlotAlloc;
+    {
+        CDrawingDataLock lock;
+        pBDI = iBDA.pBDI;
+        nSlotAlloc = iBDA.nSlotAlloc;
+        std::memset(&iBDA, 0, sizeof(iBDA));
+    }
+    if (pBDI) {
+        for (int32_t i = 0; i < nSlotAlloc; ++i) delete[] pBDI[i].pDI;
+        delete[] pBDI;
+    }
+}
+
+int64_t InfoBDAFileLength(const InfoBDAHeader& iBDA)
+{
+    int64_t nLen = static_cast<int64_t>(INFOBDA_HEADER_BYTES);
+    if (iBDA.nSlotAlloc <= 0 || !iBDA.pBDI) return nLen;
+    nLen += static_cast<int64_t>(INFOBDA_RECORD_BYTES) * iBDA.nSlotAlloc;
+    for (int32_t i = 0; i < iBDA.nSlotAlloc; ++i)
+        if (iBDA.pBDI[i].nDIAlloc > 0)
+            nLen += static_cast<int64_t>(INFOBDA_PLACEMENT_BYTES) * iBDA.pBDI[i].nDIAlloc;
+    return nLen;
+}
+
+int32_t SlotOfPosition(const InfoBDAHeader& iBDA, int32_t idxMainBDI, int32_t idxSubBDI)
+{
+    if (!iBDA.pBDI || iBDA.nSlotAlloc <= 0) return -1;
+    if (idxMainBDI < 0 || idxMainBDI >= MAX_MAIN_BDI) return -1;
+    int32_t idxSlot;
+    if (idxSubBDI < 0) {
+        idxSlot = iBDA.idxSlotMain[idxMainBDI];
+    } else {
+        if (idxSubBDI >= MAX_SUB_BDI) return -1;
+        idxSlot = iBDA.idxSlotSub[idxMainBDI][idxSubBDI];
+    }
+    if (idxSlot < 0 || idxSlot >= iBDA.nSlotAlloc) return -1;
+    return idxSlot;
+}

@@ -1,0 +1,10 @@
+#include "model/LoadAllData.h"
+
+#include "model/DebugData.h"
+#include "model/InfoBDA.h"
+
+void LoadAllData()
+{
+    LoadDebugData();
+    LoadInfoBDA();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Start-up load of the site: every configuration text, then the drawing file.
+void LoadAllData();

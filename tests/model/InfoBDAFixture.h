@@ -1,0 +1,53 @@
+#pragma once
+// Small drawing tables built in memory for the drawing-file tests.
+#include <cstring>
+
+#include "model/InfoBDA.h"
+
+// One base drawing "B1F" in slot 0 with one sub-drawing in slot 1 (and a
+// freed slot 2 that keeps its name); slot 0 holds 3 placements in an array
+// of 256 whose spare records carry leftovers.
+inline void BuildSmallTable(InfoBDAHeader& h)
+{
+    FreeInfoBDA(h);
+    GrowBDIArray(h);
+    h.nMainBDI = 1;
+    h.nSubBDI[0] = 1;
+    h.idxSlotMain[0] = 0;
+    h.idxSlotSub[0][0] = 1;
+    h.idxSlotSub[5][7] = 2;  // stale entry beyond the counts
+    h.nSlotUsed = 2;
+    BDInfo& b0 = h.pBDI[0];
+    b0.bUse = 1;
+    std::strcpy(b0.szName, "B1F \xC1\xD6\xC2\xF7\xC0\xE5");  // "주차장"
+    std::strcpy(b0.szImgFilePath, "/srv/plans/b1f.png");
+    b0.szName[200] = 'x';  // bytes after the NUL travel too
+    BDInfo& b1 = h.pBDI[1];
+    b1.bUse = 1;
+    std::strcpy(b1.szName, "B1F-east");
+    BDInfo& b2 = h.pBDI[2];
+    std::strcpy(b2.szName, "deleted");
+    GrowDIArray(b0);
+    b0.nDI = 3;
+    for (int i = 0; i < 3; ++i) {
+        DIInfo& d = b0.pDI[i];
+        d.byKind = static_cast<uint8_t>(i == 2 ? DI_KIND_LGM : DI_KIND_USM);
+        d.idxCCM = 2;
+        d.idxSCM = static_cast<uint8_t>(13 + i % 2);
+        d.idxDev = static_cast<uint8_t>(i == 2 ? 200 : 4 + i);  // 200: beyond the tables, kept
+        d.nWidth = 32;
+        d.nHeight = static_cast<int16_t>(16 + i);
+        d.nAngle = static_cast<int16_t>(30 * i);
+        d.nX = static_cast<int16_t>(-100 + 1000 * i);
+        d.nY = 50;
+        d.ptDI[1] = {-2, 300};
+        d.byReserved[0] = 0xAB;
+        d.bLongTerm = 1;
+        d.byLTDays = 200;
+        d.byLTHours = 23;
+        d.byLTMinutes = 59;
+        d.bSelected = static_cast<uint8_t>(i == 1);
+        d.byReserved2 = 0xCD;
+    }
+    b0.pDI[100].nX = 1234;  // leftover beyond nDI
+}

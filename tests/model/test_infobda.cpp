@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "model/InfoBDA.h"
+#include "model/InfoBDAFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int32_t Le32(const std::vector<unsigned char>& b, size_t off)
+{
+    return static_cast<int32_t>(b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) |
+                                (static_cast<uint32_t>(b[off + 3]) << 24));
+}
+int16_t Le16(const std::vector<unsigned char>& b, size_t off)
+{
+    return static_cast<int16_t>(b[off] | (b[off + 1] << 8));
+}
+void SetLe32(std::vector<unsigned char>& b, size_t off, int32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
+}
+void WriteBytes(const std::string& strPath, const std::vector<unsigned char>& b)
+{
+    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+constexpr size_t kRec0 = INFOBDA_HEADER_BYTES;
+constexpr size_t kPlace0 = INFOBDA_HEADER_BYTES + 32 * INFOBDA_RECORD_BYTES;
+constexpr size_t kSmallLength = INFOBDA_HEADER_BYTES + 32 * 540 + 256 * 116;
+
+class InfoBDATest : public ::testing::Test {
+protected:
+    void SetUp() override { std::memset(&m_h, 0, sizeof(m_h)); }
+    void TearDown() override
+    {
+        FreeInfoBDA(m_h);
+        FreeInfoBDA(m_back);
+    }
+    std::vector<unsigned char> SaveSmall()
+    {
+        BuildSmallTable(m_h);
+        std::string strErr;
+        EXPECT_EQ(SaveInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_h, &strErr), 1) << strErr;
+        return ReadFileBytes(m_dir.File("InfoBDA.dat"));
+    }
+    CTempDir m_dir;
+    InfoBDAHeader m_h;
+    InfoBDAHeader m_back{};
+};
+
+}  // namespace
+
+TEST_F(InfoBDATest, SavedBytesFollowTheLayoutField_by_field)
+{
+    BuildSmallTable(m_h);
+    m_h.pBDI[0].pView = reinterpret_cast<CParvioView*>(0x1234);  // run-time: written as 0
+    m_h.pBDI[0].hTreeItem = reinterpret_cast<void*>(0x5678);
+    ASSERT_EQ(SaveInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_h, nullptr), 1);
+    const auto b = ReadFileBytes(m_dir.File("InfoBDA.dat"));
+    ASSERT_EQ(b.size(), kSmallLength);
+    EXPECT_EQ(InfoBDAFileLength(m_h), static_cast<int64_t>(kSmallLength));
+
+    EXPECT_EQ(Le32(b, 0), 1);                           // nMainBDI
+    EXPECT_EQ(Le32(b, 4), 1);                           // nSubBDI[0]
+    EXPECT_EQ(Le32(b, 516), 0);                         // idxSlotMain[0]
+    EXPECT_EQ(Le32(b, 1028), 1);                        // idxSlotSub[0][0]
+    EXPECT_EQ(Le32(b, 1028 + (128 * 5 + 7) * 4), 2);    // idxSlotSub[5][7], k-major
+    EXPECT_EQ(Le32(b, 66564), 2);                       // nSlotUsed
+    EXPECT_EQ(Le32(b, 66568), 32);                      // nSlotAlloc
+    EXPECT_EQ(Le32(b, 66572), 0);                       // run-time slot
+
+    EXPECT_EQ(Le32(b, kRec0), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kRec0 + 4])), "B1F \xC1\xD6\xC2\xF7\xC0\xE5");
+    EXPECT_EQ(b[kRec0 + 4 + 200], 'x');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kRec0 + 260])), "/srv/plans/b1f.png");
+    EXPECT_EQ(Le32(b, kRec0 + 520), 0);
+    EXPECT_EQ(Le32(b, kRec0 + 524), 0);
+    EXPECT_EQ(Le32(b, kRec0 + 528), 3);
+    EXPECT_EQ(Le32(b, kRec0 + 532), 256);
+    EXPECT_EQ(Le32(b, kRec0 + 536), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[kRec0 + 2 * 540 + 4])), "deleted");
+
+    const size_t p1 = kPlace0 + 116;  // the second placement
+    EXPECT_EQ(b[p1 + 0], DI_KIND_USM);
+    EXPECT_EQ(b[p1 + 1], 2);
+    EXPECT_EQ(b[p1 + 2], 14);
+    EXPECT_EQ(b[p1 + 3], 5);
+    EXPECT_EQ(Le16(b, p1 + 4), 32);
+    EXPECT_EQ(Le16(b, p1 + 6), 17);
+    EXPECT_EQ(Le16(b, p1 + 8), 30);
+    EXPECT_EQ(Le16(b, p1 + 10), 900);
+    EXPECT_EQ(Le16(b, p1 + 12), 50);
+    EXPECT_EQ(Le16(b, p1 + 14 + 4), -2);   // ptDI[1].x
+    EXPECT_EQ(Le16(b, p1 + 14 + 6), 300);  // ptDI[1].y
+    EXPECT_EQ(b[p1 + 62], 0xAB);
+    EXPECT_EQ(b[p1 + 110], 1);
+    EXPECT_EQ(b[p1 + 111], 200);
+    EXPECT_EQ(b[p1 + 112], 23);
+    EXPECT_EQ(b[p1 + 113], 59);
+    EXPECT_EQ(b[p1 + 114], 1);
+    EXPECT_EQ(b[p1 + 115], 0xCD);
+    EXPECT_EQ(Le16(b, kPlace0 + 100 * 116 + 10), 1234);  // beyond nDI, still written
+}
+
+TEST_F(InfoBDATest, LoadThenSaveGivesTheSameBytes)
+{
+    const auto b = SaveSmall();
+    ASSERT_EQ(LoadInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_back), 1);
+    EXPECT_EQ(m_back.nSlotAlloc, 32);
+    EXPECT_EQ(m_back.pBDI[0].pDI[2].idxDev, 200);  // out-of-range device index kept
+    EXPECT_EQ(m_back.pBDI[0].pDI[1].bSelected, 1);
+    EXPECT_EQ(m_back.pBDI[0].pDI[100].nX, 1234);
+    EXPECT_STREQ(m_back.pBDI[2].szName, "deleted");
+    EXPECT_EQ(m_back.pBDI[2].bUse, 0);
+    ASSERT_EQ(SaveInfoBDAFile(m_dir.File("again.dat").c_str(), m_back, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("again.dat")), b);
+}
+
+TEST_F(InfoBDATest, RunTimeSlotsAndTrailingBytesMeanNothing)
+{
+    auto b = SaveSmall();
+    SetLe32(b, 66572, 0x7777);
+    SetLe32(b, kRec0 + 520, 0x1111);
+    SetLe32(b, kRec0 + 524, 0x2222);
+    SetLe32(b, kRec0 + 536, 0x3333);
+    b.insert(b.end(), {1, 2, 3, 4, 5});
+    WriteBytes(m_dir.File("odd.dat"), b);
+    ASSERT_EQ(LoadInfoBDAFile(m_dir.File("odd.dat").c_str(), m_back), 1);
+    EXPECT_EQ(m_back.pBDI[0].pView, nullptr);
+    EXPECT_EQ(m_back.pBDI[0].hTreeItem, nullptr);
+    ASSERT_NE(m_back.pBDI[0].pDI, nullptr);
+    ASSERT_EQ(SaveInfoBDAFile(m_dir.File("odd.dat").c_str(), m_back, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("odd.dat")), ReadFileBytes(m_dir.File("InfoBDA.dat")));
+}
+
+TEST_F(InfoBDATest, NoSlotsMeansHeaderOnlyAndKeepsTheTables)
+{
+    m_h.nSubBDI[3] = 4;
+    m_h.idxSlotMain[9] = 7;  // stale values survive a header-only file
+    ASSERT_EQ(SaveInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_h, nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(m_dir.File("InfoBDA.dat")).size(), INFOBDA_HEADER_BYTES);
+    ASSERT_EQ(LoadInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_back), 1);
+    EXPECT_EQ(m_back.pBDI, nullptr);
+    EXPECT_EQ(m_back.nSlotAlloc, 0);
+    EXPECT_EQ(m_back.nSubBDI[3], 4);
+    EXPECT_EQ(m_back.idxSlotMain[9], 7);
+}
+
+// Every damaged file leaves the table empty, whatever was in memory before.
+TEST_F(InfoBDATest, UntrustworthyFilesAreRejectedWhole)
+{
+    const auto good = SaveSmall();
+    struct Case {
+        const char* pszName;
+        std::function<void(std::vector<unsigned char>&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"one byte short of a header", [](auto& b) { b.resize(INFOBDA_HEADER_BYTES - 1); }},
+        {"ends inside the records", [](auto& b) { b.resize(kRec0 + 10 * 540); }},
+        {"ends inside the placements", [](auto& b) { b.resize(b.size() - 1); }},
+        {"negative base count", [](auto& b) { SetLe32(b, 0, -1); }},
+        {"129 base drawings", [](auto& b) { SetLe32(b, 0, 129); }},
+        {"negative sub count", [](auto& b) { SetLe32(b, 4, -1); }},
+        {"129 sub-drawings", [](auto& b) { SetLe32(b, 4, 129); }},
+        {"base slot beyond capacity", [](auto& b) { SetLe32(b, 516, 32); }},
+        {"negative sub slot", [](auto& b) { SetLe32(b, 1028, -1); }},
+        {"more used than allocated", [](auto& b) { SetLe32(b, 66564, 33); }},
+        {"negative capacity", [](auto& b) { SetLe32(b, 66568, -32); }},
+        {"capacity beyond any table", [](auto& b) { SetLe32(b, 66568, 0x7FFFFFE0); }},
+        {"placement capacity over 8192", [](auto& b) { SetLe32(b, kRec0 + 532, 8193); }},
+        {"more placements than capacity", [](auto& b) { SetLe32(b, kRec0 + 528, 257); }},
+        {"huge placement capacity in a short file", [](auto& b) { SetLe32(b, kRec0 + 540 + 532, 8192); }},
+        {"bases but no records", [](auto& b) {
+             b.resize(INFOBDA_HEADER_BYTES);
+             SetLe32(b, 66568, 0);
+             SetLe32(b, 66564, 0);
+         }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        auto b = good;
+        tc.damage(b);
+        WriteBytes(m_dir.File("bad.dat"), b);
+        BuildSmallTable(m_back);  // something to lose
+        EXPECT_EQ(LoadInfoBDAFile(m_dir.File("bad.dat").c_str(), m_back), 0);
+        EXPECT_EQ(m_back.nMainBDI, 0);
+        EXPECT_EQ(m_back.nSlotAlloc, 0);
+        EXPECT_EQ(m_back.nSlotUsed, 0);
+        EXPECT_EQ(m_back.pBDI, nullptr);
+    }
+    EXPECT_EQ(LoadInfoBDAFile(m_dir.File("absent.dat").c_str(), m_back), 0);
+    EXPECT_EQ(m_back.pBDI, nullptr);
+}
+
+TEST_F(InfoBDATest, LoadAndSaveUseTheCurrentDirectory)
+{
+    const auto b = SaveSmall();
+    CCurrentDirGuard cwd(m_dir.Path());
+    LoadInfoBDA();
+    EXPECT_EQ(g_InfoBDA.nSlotAlloc, 32);
+    std::filesystem::remove("InfoBDA.dat");
+    EXPECT_EQ(SaveInfoBDA(), 1);
+    EXPECT_EQ(ReadFileBytes("InfoBDA.dat"), b);
+    FreeInfoBDA(g_InfoBDA);
+    std::filesystem::remove("InfoBDA.dat");
+    LoadInfoBDA();
+    EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
+}
+
+// A save that fails part-way reports it and leaves the previous file whole.
+TEST_F(InfoBDATest, FailedSaveKeepsThePreviousFile)
+{
+    const auto before = SaveSmall();
+    m_h.pBDI[0].nDI = 2;  // a change that must not half-land
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string strErr;
+    const int nResult = SaveInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_h, &strErr);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(nResult, 0);
+    EXPECT_FALSE(strErr.empty());
+    EXPECT_EQ(ReadFileBytes(m_dir.File("InfoBDA.dat")), before);
+    size_t nFiles = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir.Path())) ++nFiles;
+    EXPECT_EQ(nFiles, 1u) << "no temporary file is left behind";
+
+    EXPECT_EQ(SaveInfoBDAFile((m_dir.File("no-such-dir") + "/InfoBDA.dat").c_str(), m_h, &strErr), 0);
+}
+
+TEST_F(InfoBDATest, GrowthKeepsRecordsAndStopsAtTheLimit)
+{
+    BuildSmallTable(m_h);
+    std::vector<unsigned char> old32(sizeof(BDInfo) * 32);
+    std::memcpy(old32.data(), m_h.pBDI, old32.size());
+    ASSERT_EQ(GrowBDIArray(m_h), 1);
+    EXPECT_EQ(m_h.nSlotAlloc, 64);
+    EXPECT_EQ(std::memcmp(old32.data(), m_h.pBDI, old32.size()), 0);
+    EXPECT_EQ(m_h.pBDI[40].bUse, 0);
+    EXPECT_EQ(m_h.pBDI[40].szName[0], 0);
+
+    BDInfo& r = m_h.pBDI[0];
+    ASSERT_EQ(GrowDIArray(r), 1);
+    EXPECT_EQ(r.nDIAlloc, 512);
+    EXPECT_EQ(r.pDI[1].nX, 900);
+    EXPECT_EQ(r.pDI[100].nX, 0) << "only the first nDI placements are copied";
+
+    BDInfo full{};
+    while (full.nDIAlloc < MAX_DI) {
+        ASSERT_EQ(GrowDIArray(full), 1);
+        full.nDI = full.nDIAlloc;
+    }
+    EXPECT_EQ(full.nDIAlloc, MAX_DI);
+    EXPECT_EQ(GrowDIArray(full), 0);
+    EXPECT_EQ(full.nDIAlloc, MAX_DI);
+    FreeDIArray(full);
+    EXPECT_EQ(full.pDI, nullptr);
+    EXPECT_EQ(full.nDI, 0);
+}
+
+TEST(InfoBDAPosition, SlotOfPositionChecksTheArray)
+{
+    InfoBDAHeader h{};
+    EXPECT_EQ(SlotOfPosition(h, 0, -1), -1);  // no records at all
+    BuildSmallTable(h);
+    EXPECT_EQ(SlotOfPosition(h, 0, -1), 0);
+    EXPECT_EQ(SlotOfPosition(h, 0, 0), 1);
+    EXPECT_EQ(SlotOfPosition(h, 5, 7), 2);  // stale entries still name a record
+    EXPECT_EQ(SlotOfPosition(h, 128, -1), -1);
+    h.idxSlotMain[1] = 99;
+    EXPECT_EQ(SlotOfPosition(h, 1, -1), -1);
+    FreeInfoBDA(h);
+}
