@@ -73,5 +73,5 @@ void BM_LoadLargeDrawingFile(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SaveLargeDrawingFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadLargeDrawingFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveLargeDrawingFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LoadLargeDrawingFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
