@@ -102,6 +102,9 @@ int CAsyncSocket::Receive(void* pBuf, int nLen)
         Fail(EINVAL);
         return SOCKET_ERROR;
     }
+    // An empty read answers 0 at once, as the link logic was written
+    // against; the POSIX call would report EAGAIN when nothing is queued.
+    if (nLen == 0) return 0;
     ssize_t n;
     do {
         n = ::recv(m_fd, pBuf, static_cast<size_t>(nLen), 0);

@@ -265,3 +265,19 @@ TEST_F(LinkTest, ReplyAtTheVeryEndOfTheReceiveBufferIsCopiedOnlyAsFarAsTheBuffer
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkTest, FullReceiveBufferWithoutAFrameDropsTheLink)
+{
+    CLogRecorder log;
+    Start(8);
+    auto pPeer = Connect([](const Bytes&, int) { return PeerAction{Bytes(NET_BUF_BYTES, 0xAA), false}; });
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_CLOSED);
+    EXPECT_TRUE(log.Contains("[ 8] DISCONNECTED\n"));
+    EXPECT_EQ(m_pMan->IsConnected(), 0);
+    EXPECT_EQ(pPeer->RequestCount(), 1u);
+}
+
+}  // namespace
