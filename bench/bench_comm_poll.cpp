@@ -22,26 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-uint16_t CrcBitwise(const uint8_t* p, size_t n)
-{
-    uint16_t c = 0xFFFF;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0x8408) : static_cast<uint16_t>(c >> 1);
-    }
-    return c;
-}
-
-// The 905-byte answer to a poll of SCM number nSCM, built from the wire format.
+// The 905-byte answer to a poll, built from the wire format.
 std::vector<uint8_t> Reply(uint8_t bySCM)
 {
-    std::vector<uint8_t> f = {'d', 'j', 'H', 'S', 893 >> 8, 893 & 0xFF, 0x11, bySCM, 0};
-    for (int i = 0; i < 890; ++i) f.push_back(static_cast<uint8_t>(i == 0 ? 0x80 : (i % 7)));
-    const uint16_t w = CrcBitwise(f.data() + 4, 895);
-    f.push_back(static_cast<uint8_t>(w >> 8));
-    f.push_back(static_cast<uint8_t>(w));
-    for (char ch : {'s', 'w', 'D', 'J'}) f.push_back(static_cast<uint8_t>(ch));
-    return f;
+    return commtest::Frame(0x11, bySCM, 0, commtest::Payload(bySCM));
 }
 
 struct Arrivals {
