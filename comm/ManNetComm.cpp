@@ -1,0 +1,280 @@
+#include "comm/ManNetComm.h"
+
+#include <cstring>
+
+#include "comm/StatusBuf.h"
+#include "model/LogReport.h"
+#include "platform/TimeUtil.h"
+
+int g_nCCMPortBase = CCM_PORT_BASE;
+
+CManNetComm::CManNetComm(int idCCM, const NetCommSetting* pNCS)
+    : m_bStopTH(1),
+      m_idxErr(NET_IDXERR_NONE),
+      m_bConnected(0),
+      m_idCCM(idCCM),
+      m_nCmdReq(NET_CMD_NONE),
+      m_bResult(0),
+      m_pBufSnd(new uint8_t[NET_BUF_BYTES]()),
+      m_pBufRcv(new uint8_t[NET_BUF_BYTES]()),
+      // A send failure before the first receive must not report garbage.
+      m_nErrRcv(NET_RCV_OK),
+      m_idxResPkt(0),
+      m_iNCS(*pNCS)
+{
+    std::memcpy(m_pBufSnd, NET_PKT_STX, 4);
+}
+
+CManNetComm::~CManNetComm()
+{
+    ExitNetCommManager();
+    delete[] m_pBufSnd;
+    delete[] m_pBufRcv;
+}
+
+int CManNetComm::InitNetCommManager()
+{
+    if (m_bStopTH.load() != 1) return 1;
+    m_bStopTH.store(0);
+    m_idxErr.store(NET_IDXERR_NONE);
+    m_bConnected.store(0);
+    if (!m_thread.Start(&CManNetComm::TH_NetCommMan_CCM, this)) {
+        m_bStopTH.store(1);
+        return 0;
+    }
+    while (m_idxErr.load() == NET_IDXERR_NONE) Sleep(10);
+    if (m_idxErr.load() == NET_IDXERR_LISTENING) return 1;
+    // The thread has ended on its own.
+    m_thread.Join();
+    m_bStopTH.store(1);
+    return 0;
+}
+
+void CManNetComm::ExitNetCommManager()
+{
+    if (m_bStopTH.load() != 0) return;
+    StopWorkerThread(m_bStopTH, 1, 0, 10, m_thread);
+    m_bStopTH.store(1);
+    m_idxErr.store(NET_IDXERR_NONE);
+    m_bConnected.store(0);
+}
+
+int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
+{
+    if (m_idxErr.load() == NET_IDXERR_NONE || m_bConnected.load() == 0 || m_nCmdReq.load() != NET_CMD_NONE)
+        return 0;
+
+    CSingleLock lock(m_cs);
+    MakeNetReqPkt(m_pBufSnd, *pReq);
+    m_hEvtDone.Reset();
+    m_nCmdReq.store(pReq->nCmd);
+    m_hEvtDone.Wait();
+
+    pRes->nResult = m_nErrRcv.load();
+    const int bResult = m_bResult.load();
+    const int idxRes = m_idxResPkt.load();
+    if (bResult == 1 && m_pBufRcv[idxRes + NET_PKT_OFS_CODE] == NET_RES_POLL) {
+        // A reply accepted near the end of the buffer is copied only as far
+        // as the buffer reaches; the rest of the payload reads as zeros, as
+        // a short reply's tail does (the buffer is zeroed every attempt).
+        const int idxPayload = idxRes + NET_PKT_OFS_PAYLOAD;
+        const int nAvail = NET_BUF_BYTES - idxPayload;
+        for (int i = 0; i < SCM_RES_BYTES; ++i)
+            pRes->pBufRes[i].store(i < nAvail ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
+        pRes->byFlag = nAvail > 0 ? m_pBufRcv[idxPayload] : 0;
+    }
+    return bResult;
+}
+
+uint32_t CManNetComm::TH_NetCommMan_CCM(void* pParam)
+{
+    static_cast<CManNetComm*>(pParam)->RunThread();
+    return 0;
+}
+
+void CManNetComm::RunThread()
+{
+    LogReport("[%2d] TH_NetCommMan_CCM: START\n", m_idCCM);
+    int idxErr = NET_IDXERR_LISTENING;
+    bool bListening = false;
+
+    m_pSockListen = new CAsyncSocket;
+    m_pSockCCM = new CAsyncSocket;
+    m_pSockSpare = new CAsyncSocket;
+
+    if (!m_pSockListen->Create(static_cast<unsigned>(g_nCCMPortBase + m_idCCM))) {
+        idxErr = NET_IDXERR_CREATE;
+    } else {
+        const uint32_t t0 = timeGetTime();
+        while (!m_pSockListen->Listen(5)) {
+            if (timeGetTime() - t0 >= 1000) {
+                idxErr = NET_IDXERR_LISTEN;
+                break;
+            }
+            Sleep(10);
+        }
+        bListening = idxErr == NET_IDXERR_LISTENING;
+    }
+
+    if (bListening) {
+        m_idxErr.store(NET_IDXERR_LISTENING);
+        m_nCmdReq.store(NET_CMD_NONE);
+
+        while (m_bStopTH.load() == 0) {
+            if (m_bConnected.load() == 0) {
+                if (m_pSockListen->Accept(*m_pSockCCM)) {
+                    m_bConnected.store(1);
+                    LogReport("[%2d] CONNECTED\n", m_idCCM);
+                    continue;
+                }
+                if (m_nCmdReq.load() != NET_CMD_NONE) {
+                    m_bResult.store(0);
+                    m_nCmdReq.store(NET_CMD_NONE);
+                    m_hEvtDone.Set();
+                }
+                Sleep(50);
+                continue;
+            }
+
+            if (m_pSockListen->Accept(*m_pSockSpare)) {
+                m_pSockSpare->Close();
+                LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
+            }
+            if (m_nCmdReq.load() == NET_CMD_NONE) {
+                Sleep(50);
+                continue;
+            }
+            RunTransaction();
+        }
+        m_pSockCCM->Close();
+    }
+
+    delete m_pSockListen;
+    delete m_pSockCCM;
+    delete m_pSockSpare;
+    m_pSockListen = m_pSockCCM = m_pSockSpare = nullptr;
+    m_bStopTH.store(0);
+    m_idxErr.store(idxErr);
+    LogReport("[%2d] TH_NetCommMan_CCM(): END: idxErr: %d\n", m_idCCM, idxErr);
+}
+
+void CManNetComm::Disconnect()
+{
+    LogReport("[%2d] DISCONNECTED\n", m_idCCM);
+    m_pSockCCM->Close();
+    m_bConnected.store(0);
+}
+
+void CManNetComm::RunTransaction()
+{
+    const NetCommSetting iNCS = m_iNCS;
+    bool bSucceeded = false;
+    for (int nTry = 1; nTry <= iNCS.nTry; ++nTry) {
+        if (!PktSnd()) {
+            // Recorded as a socket error, never as the last receive's code.
+            m_nErrRcv.store(NET_RCV_SOCKERR);
+            Disconnect();
+            break;
+        }
+        int bNAck = 0;
+        int bRcvTimeout = 0;
+        if (!RcvNetResPkt(iNCS.nTimeout, &bNAck, &bRcvTimeout)) {
+            Disconnect();
+            break;
+        }
+        if (!bNAck && !bRcvTimeout) {
+            bSucceeded = true;
+            break;
+        }
+    }
+    m_bResult.store(m_bConnected.load() == 1 && bSucceeded ? 1 : 0);
+    // The mailbox is emptied before the requester is woken, so its next
+    // request is never refused as still pending.
+    m_nCmdReq.store(NET_CMD_NONE);
+    m_hEvtDone.Set();
+}
+
+int CManNetComm::PktSnd()
+{
+    // Throw away whatever came since the last transaction: late replies to
+    // an earlier try, unasked data.
+    m_pSockCCM->Receive(m_pBufRcv, NET_BUF_BYTES);
+
+    const int nLen = m_pBufSnd[NET_PKT_OFS_LEN] * 256 + m_pBufSnd[NET_PKT_OFS_LEN + 1] + NET_PKT_OVERHEAD;
+    int nSent = 0;
+    for (;;) {
+        const int r = m_pSockCCM->Send(m_pBufSnd + nSent, nLen - nSent);
+        if (r == SOCKET_ERROR) {
+            const int nErr = m_pSockCCM->GetLastError();
+            if (nErr == WSAEWOULDBLOCK) continue;
+            LogSockError(0, nErr);
+            return 0;
+        }
+        nSent += r;
+        if (nSent >= nLen) return 1;
+    }
+}
+
+int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
+{
+    m_nErrRcv.store(NET_RCV_OK);
+    *pbNAck = 0;
+    *pbRcvTimeout = 0;
+    std::memset(m_pBufRcv, 0, NET_BUF_BYTES);
+    int nGot = 0;
+
+    const uint32_t t0 = timeGetTime();
+    Sleep(100);
+    for (;;) {
+        const int n = m_pSockCCM->Receive(m_pBufRcv + nGot, NET_BUF_BYTES - nGot);
+        if (n == 0) {
+            LogReport("[%2d] RcvNetResPkt() : numRcv == 0\n", m_idCCM);
+            m_nErrRcv.store(NET_RCV_CLOSED);
+            return 0;
+        }
+        if (n == SOCKET_ERROR) {
+            const int nErr = m_pSockCCM->GetLastError();
+            if (nErr != WSAEWOULDBLOCK) {
+                LogSockError(1, nErr);
+                m_nErrRcv.store(NET_RCV_SOCKERR);
+                LogReport("SOCKERR\n");
+                return 0;
+            }
+        } else {
+            nGot += n;
+            int bNAck = 0;
+            const int idx = FindNetResPkt(m_pBufRcv, nGot, m_pBufSnd[NET_PKT_OFS_CODE], &bNAck);
+            if (idx >= 0) {
+                m_idxResPkt.store(idx);
+                *pbNAck = bNAck;
+                return 1;
+            }
+        }
+        // Elapsed time in unsigned ticks, so the test survives the wrap.
+        if (timeGetTime() - t0 > static_cast<uint32_t>(nTimeout)) {
+            m_nErrRcv.store(nGot > 0 ? NET_RCV_TIMEOUT_SOME : NET_RCV_TIMEOUT_NONE);
+            *pbRcvTimeout = 1;
+            LogReport("TIMEOUT: %d\n", nGot);
+            return 1;
+        }
+        Sleep(100);
+    }
+}
+
+void CManNetComm::LogSockError(int bRcv, int nErr)
+{
+    const char* pszLabel = bRcv ? "PktRcv()" : "PktSnd()";
+    const char* pszName = nullptr;
+    switch (nErr) {
+    case WSAEINVAL: pszName = "WSAEINVAL"; break;
+    case WSAEINPROGRESS: pszName = "WSAEINPROGRESS"; break;
+    case WSAEMSGSIZE: pszName = "WSAEMSGSIZE"; break;
+    case WSAENETDOWN: pszName = "WSAENETDOWN"; break;
+    case WSAECONNABORTED: pszName = "WSAECONNABORTED"; break;
+    case WSAECONNRESET: pszName = "WSAECONNRESET"; break;
+    case WSAENOTCONN: pszName = "WSAENOTCONN"; break;
+    case WSAESHUTDOWN: pszName = "WSAESHUTDOWN"; break;
+    default: return;
+    }
+    LogReport("[%2d] %s : ERROR: %s\n", m_idCCM, pszLabel, pszName);
+}

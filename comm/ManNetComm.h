@@ -1,0 +1,94 @@
+#pragma once
+// Link manager of one CCM: a TCP server port (g_nCCMPortBase + CCM number),
+// at most one controller connection on it, and one request transaction at
+// a time carried out by the manager's own thread.
+#include <atomic>
+#include <cstdint>
+
+#include "comm/NetPkt.h"
+#include "platform/AsyncSocket.h"
+#include "platform/SyncObjects.h"
+#include "platform/WorkerThread.h"
+
+// Port of CCM number n is g_nCCMPortBase + n (7891..7906). Only in-process
+// tests change it, to keep parallel runs apart; the program never does.
+extern int g_nCCMPortBase;
+constexpr int CCM_PORT_BASE = 7890;
+
+constexpr int NET_BUF_BYTES = 262144;
+constexpr int32_t NET_CMD_NONE = 0xFFFF;   // empty mailbox
+
+// Receive error codes of a transaction.
+constexpr int32_t NET_RCV_OK = 0;          // a frame was accepted (NAK included)
+constexpr int32_t NET_RCV_TIMEOUT_SOME = 1;
+constexpr int32_t NET_RCV_TIMEOUT_NONE = 2;
+constexpr int32_t NET_RCV_SOCKERR = 3;
+constexpr int32_t NET_RCV_CLOSED = 4;
+
+// Thread reports in m_idxErr.
+constexpr int32_t NET_IDXERR_NONE = 0;
+constexpr int32_t NET_IDXERR_LISTENING = 1;
+constexpr int32_t NET_IDXERR_CREATE = 3;
+constexpr int32_t NET_IDXERR_LISTEN = 4;
+
+struct NetCommSetting {
+    int32_t nTry;      // attempts per request
+    int32_t nTimeout;  // reply time-out per attempt, ms
+};
+
+constexpr NetCommSetting NET_COMM_DEFAULT = {2, 3000};
+
+// Result record of one transaction.
+struct OutProcNetReq {
+    int32_t nResult;                // receive error code
+    uint8_t byFlag;                 // first payload byte of an accepted 0x11 reply
+    std::atomic<uint8_t>* pBufRes;  // caller's 890-byte destination of the payload
+};
+
+class CManNetComm {
+public:
+    CManNetComm(int idCCM, const NetCommSetting* pNCS);
+    ~CManNetComm();
+    CManNetComm(const CManNetComm&) = delete;
+    CManNetComm& operator=(const CManNetComm&) = delete;
+
+    // Starts the link thread and waits until it listens (1) or failed (0).
+    int InitNetCommManager();
+    // Stops the link thread; a running transaction is finished first.
+    void ExitNetCommManager();
+
+    int GetIdxErr() const { return m_idxErr.load(); }
+    int IsConnected() const { return m_bConnected.load(); }
+    int GetIdCCM() const { return m_idCCM; }
+
+    // One transaction: 1 = success, 0 = failure or refused (the result
+    // record is untouched when refused).
+    int ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes);
+
+private:
+    static uint32_t TH_NetCommMan_CCM(void* pParam);
+    void RunThread();
+    void RunTransaction();
+    void Disconnect();
+    int PktSnd();
+    int RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout);
+    void LogSockError(int bRcv, int nErr);
+
+    std::atomic<int32_t> m_bStopTH;
+    std::atomic<int32_t> m_idxErr;
+    std::atomic<int32_t> m_bConnected;
+    int32_t m_idCCM;
+    CAsyncSocket* m_pSockListen = nullptr;
+    CAsyncSocket* m_pSockCCM = nullptr;
+    CAsyncSocket* m_pSockSpare = nullptr;
+    std::atomic<int32_t> m_nCmdReq;
+    std::atomic<int32_t> m_bResult;
+    CManualResetEvent m_hEvtDone;
+    uint8_t* m_pBufSnd;
+    uint8_t* m_pBufRcv;
+    std::atomic<int32_t> m_nErrRcv;
+    std::atomic<int32_t> m_idxResPkt;
+    NetCommSetting m_iNCS;
+    CCriticalSection m_cs;
+    CWorkerThread m_thread;
+};

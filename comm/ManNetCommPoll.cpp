@@ -1,0 +1,112 @@
+#include "comm/ManNetCommPoll.h"
+
+#include "model/LogReport.h"
+
+CManNetCommPoll* g_pManNetCommPoll = nullptr;
+
+CManNetCommPoll::CManNetCommPoll() : m_bStopTH(0), m_bufPManNetComm{}, m_pStatusBuf(new StatusBuf())
+{
+    for (int i = 0; i < NUM_CCM; ++i) {
+        m_bufNCS[i] = NET_COMM_DEFAULT;
+        m_bufUseCCM[i] = 0;
+    }
+    SyncNetCommManagers();
+    m_pfnCycleDone.store(nullptr);
+    m_bStopTH.store(0);
+    m_thread.Start(&CManNetCommPoll::TH_PollCCM, this);
+}
+
+CManNetCommPoll::~CManNetCommPoll()
+{
+    m_evtStop.Set();
+    StopWorkerThread(m_bStopTH, 1, 0, 1, m_thread);
+    for (int i = 0; i < NUM_CCM; ++i) {
+        if (m_bufUseCCM[i] != 1 || m_bufPManNetComm[i] == nullptr) continue;
+        m_bufPManNetComm[i]->ExitNetCommManager();
+        delete m_bufPManNetComm[i];
+        m_bufPManNetComm[i] = nullptr;
+    }
+    delete m_pStatusBuf;
+}
+
+void CManNetCommPoll::SyncNetCommManagers()
+{
+    for (int i = 0; i < NUM_CCM; ++i) {
+        const int32_t bUse = g_DevTable.stCCM[i].bUse;
+        if (bUse == m_bufUseCCM[i]) continue;
+        if (bUse == 1) {
+            m_bufPManNetComm[i] = new CManNetComm(i + 1, &m_bufNCS[i]);
+            if (m_bufPManNetComm[i]->InitNetCommManager() == 0)
+                LogReport("[%d] : m_bufPManNetComm[i]->InitNetCommManager () fails.", i + 1);
+        } else if (m_bufPManNetComm[i] != nullptr) {
+            m_bufPManNetComm[i]->ExitNetCommManager();
+            delete m_bufPManNetComm[i];
+            m_bufPManNetComm[i] = nullptr;
+        }
+        m_bufUseCCM[i] = bUse;
+    }
+}
+
+int CManNetCommPoll::GetIdxErr(int idxCCM) const
+{
+    if (idxCCM < 0 || idxCCM >= NUM_CCM || m_bufPManNetComm[idxCCM] == nullptr) return 0;
+    return m_bufPManNetComm[idxCCM]->GetIdxErr();
+}
+
+int CManNetCommPoll::IsConnected(int idxCCM) const
+{
+    if (idxCCM < 0 || idxCCM >= NUM_CCM || m_bufPManNetComm[idxCCM] == nullptr) return 0;
+    return m_bufPManNetComm[idxCCM]->IsConnected();
+}
+
+int CManNetCommPoll::IsPollError(int idxCCM) const
+{
+    if (idxCCM < 0 || idxCCM >= NUM_CCM) return 0;
+    return (*m_pStatusBuf)[idxCCM].nLastResult.load() != 0 ? 1 : 0;
+}
+
+uint32_t CManNetCommPoll::TH_PollCCM(void* pParam)
+{
+    static_cast<CManNetCommPoll*>(pParam)->RunPoll();
+    return 0;
+}
+
+void CManNetCommPoll::Pause(uint32_t dwMilliseconds)
+{
+    // Ends early only once a stop is requested: the sweep in progress then
+    // completes without its pauses and the stop is seen after it.
+    m_evtStop.WaitFor(dwMilliseconds);
+}
+
+void CManNetCommPoll::PollSCM(int idxCCM, int idxSCM)
+{
+    SCMStatus& stSCM = (*m_pStatusBuf)[idxCCM].bufSCM[idxSCM];
+    const InProcNetReq iReq = {NET_CMD_POLL, idxSCM + 1, 0};
+    // Its own result record per request: nResult stays -1 when the link
+    // manager refused the request without carrying it out.
+    OutProcNetReq iRes = {-1, 0, stSCM.bufRes};
+
+    const int r = m_bufPManNetComm[idxCCM] ? m_bufPManNetComm[idxCCM]->ProcNetReq(&iReq, &iRes) : 0;
+    if (r == 1) stSCM.bValid.store(1);
+    if (iRes.nResult != -1) (*m_pStatusBuf)[idxCCM].nLastResult.store(iRes.nResult);
+}
+
+void CManNetCommPoll::RunPoll()
+{
+    for (;;) {
+        for (int c = 0; c < NUM_CCM; ++c) {
+            if (g_DevTable.stCCM[c].bUse == 0) continue;
+            for (int s = 0; s < NUM_SCM; ++s) {
+                if (g_DevTable.stSCM[c][s].bUse == 0) continue;
+                PollSCM(c, s);
+                Pause(POLL_PAUSE_REQUEST);
+            }
+        }
+        if (PollCycleCallback pfn = m_pfnCycleDone.load()) pfn();
+        Pause(POLL_PAUSE_SWEEP);
+        if (m_bStopTH.load() != 0) {
+            m_bStopTH.store(0);
+            return;
+        }
+    }
+}

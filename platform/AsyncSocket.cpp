@@ -1,0 +1,175 @@
+#include "platform/AsyncSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int WsaErrorFromErrno(int nErrno)
+{
+    switch (nErrno) {
+    case EWOULDBLOCK:
+#if EAGAIN != EWOULDBLOCK
+    case EAGAIN:
+#endif
+    case EINPROGRESS: return WSAEWOULDBLOCK;
+    case EALREADY: return WSAEALREADY;
+    case EISCONN: return WSAEISCONN;
+    case ECONNRESET: return WSAECONNRESET;
+    case ECONNABORTED:
+    case EPIPE: return WSAECONNABORTED;
+    case ENOTCONN: return WSAENOTCONN;
+    case EINVAL: return WSAEINVAL;
+    case ENOTSOCK:
+    case EBADF: return WSAENOTSOCK;
+    case ENETDOWN: return WSAENETDOWN;
+    case EMSGSIZE: return WSAEMSGSIZE;
+    case EOPNOTSUPP: return WSAEOPNOTSUPP;
+    case ESHUTDOWN: return WSAESHUTDOWN;
+    case EINTR: return WSAEINTR;
+    case EACCES: return WSAEACCES;
+    case EFAULT: return WSAEFAULT;
+    case EMFILE: return WSAEMFILE;
+    case EADDRINUSE: return WSAEADDRINUSE;
+    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
+    case ENETUNREACH: return WSAENETUNREACH;
+    case ENOBUFS: return WSAENOBUFS;
+    case ETIMEDOUT: return WSAETIMEDOUT;
+    case ECONNREFUSED: return WSAECONNREFUSED;
+    case EHOSTUNREACH: return WSAEHOSTUNREACH;
+    default: return 10000 + nErrno;
+    }
+}
+
+CAsyncSocket::~CAsyncSocket() { Close(); }
+
+int CAsyncSocket::Fail(int nErrno)
+{
+    m_nLastError = WsaErrorFromErrno(nErrno);
+    return 0;
+}
+
+int CAsyncSocket::Create(unsigned nPort)
+{
+    if (m_fd >= 0) return Fail(EINVAL);
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) return Fail(errno);
+    if (nPort != 0) {
+        const int nOn = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof(nOn));
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        const int nErr = errno;
+        Close();
+        return Fail(nErr);
+    }
+    return 1;
+}
+
+int CAsyncSocket::Listen(int nBacklog)
+{
+    if (m_fd < 0) return Fail(ENOTSOCK);
+    if (::listen(m_fd, nBacklog) != 0) return Fail(errno);
+    return 1;
+}
+
+int CAsyncSocket::Accept(CAsyncSocket& sockTarget)
+{
+    if (m_fd < 0) return Fail(ENOTSOCK);
+    const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    sockTarget.Close();
+    sockTarget.m_fd = fd;
+    sockTarget.m_nLastError = 0;
+    return 1;
+}
+
+int CAsyncSocket::Receive(void* pBuf, int nLen)
+{
+    if (m_fd < 0) {
+        Fail(ENOTSOCK);
+        return SOCKET_ERROR;
+    }
+    if (nLen < 0) {
+        Fail(EINVAL);
+        return SOCKET_ERROR;
+    }
+    ssize_t n;
+    do {
+        n = ::recv(m_fd, pBuf, static_cast<size_t>(nLen), 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        Fail(errno);
+        return SOCKET_ERROR;
+    }
+    return static_cast<int>(n);
+}
+
+int CAsyncSocket::Send(const void* pBuf, int nLen)
+{
+    if (m_fd < 0) {
+        Fail(ENOTSOCK);
+        return SOCKET_ERROR;
+    }
+    if (nLen < 0) {
+        Fail(EINVAL);
+        return SOCKET_ERROR;
+    }
+    ssize_t n;
+    do {
+        n = ::send(m_fd, pBuf, static_cast<size_t>(nLen), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        Fail(errno);
+        return SOCKET_ERROR;
+    }
+    return static_cast<int>(n);
+}
+
+int CAsyncSocket::Connect(const char* pszHost, unsigned nPort)
+{
+    if (m_fd < 0 && !Create(0)) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (::inet_pton(AF_INET, pszHost, &addr.sin_addr) != 1) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* pRes = nullptr;
+        if (::getaddrinfo(pszHost, nullptr, &hints, &pRes) != 0 || pRes == nullptr) {
+            if (pRes) ::freeaddrinfo(pRes);
+            m_nLastError = WSAEHOSTUNREACH;
+            return 0;
+        }
+        addr.sin_addr = reinterpret_cast<sockaddr_in*>(pRes->ai_addr)->sin_addr;
+        ::freeaddrinfo(pRes);
+    }
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) return 1;
+    return Fail(errno);
+}
+
+void CAsyncSocket::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+unsigned CAsyncSocket::GetLocalPort() const
+{
+    if (m_fd < 0) return 0;
+    sockaddr_in addr{};
+    socklen_t nLen = sizeof(addr);
+    if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &nLen) != 0) return 0;
+    return ntohs(addr.sin_port);
+}
