@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "comm/EBoardSender.h"
+#include "comm/ManNetCommPoll.h"
+#include "comm/StatusBuf.h"
+#include "model/DevTable.h"
+#include "model/InfoBDA.h"
+#include "platform/LogHook.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> il)
+{
+    std::vector<uint8_t> v;
+    for (int b : il) v.push_back(static_cast<uint8_t>(b));
+    return v;
+}
+
+}  // namespace
+
+TEST(EBoardPacket, TheFrameOfTwelveAndThreeHundredFortyFiveFree)
+{
+    int32_t bufClr[EBOARD_NUM_CLR];
+    for (int32_t& c : bufClr) c = EBOARD_MSG_CLR;
+    const char* pszMsg = "     0     0    12   345";
+    uint8_t buf[EBOARD_SEND_BUF];
+    ASSERT_EQ(MakeEBoardPacket(0, pszMsg, bufClr, buf), 67);
+
+    std::vector<uint8_t> expected = Bytes({0x10, 0x02, 0x00, 0x00, 0x3C, 0x54, 0x00, 0x01, 0xF0, 0x93, 0x00, 0x00,
+                                           0x00, 0x00, 0xFF, 0xFF, 0x00});
+    expected.insert(expected.end(), 24, 0x02);
+    expected.insert(expected.end(), pszMsg, pszMsg + 24);
+    expected.push_back(0x10);
+    expected.push_back(0x03);
+    EXPECT_EQ(std::vector<uint8_t>(buf, buf + 67), expected);
+
+    // Address and colours are taken as their low bytes; a DLE in the text is not escaped.
+    bufClr[0] = 0x1234;
+    ASSERT_EQ(MakeEBoardPacket(0x1A5, "\x10", bufClr, buf), 21);
+    EXPECT_EQ(buf[2], 0xA5);
+    EXPECT_EQ(buf[4], 14);
+    EXPECT_EQ(buf[17], 0x34);
+    EXPECT_EQ(buf[18], 0x10);
+}
+
+namespace {
+
+// A display board on a loopback port of its own.
+class CTestBoard {
+public:
+    CTestBoard()
+    {
+        m_fdListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fdListen, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
+        socklen_t n = sizeof(sa);
+        getsockname(m_fdListen, reinterpret_cast<sockaddr*>(&sa), &n);
+        m_nPort = ntohs(sa.sin_port);
+        listen(m_fdListen, 4);
+    }
+    ~CTestBoard()
+    {
+        CloseConn();
+        close(m_fdListen);
+    }
+    int Port() const { return m_nPort; }
+
+    bool Accept(int nTimeoutMs)
+    {
+        pollfd pfd{m_fdListen, POLLIN, 0};
+        if (poll(&pfd, 1, nTimeoutMs) != 1) return false;
+        CloseConn();
+        m_fdConn = accept(m_fdListen, nullptr, nullptr);
+        m_tAccepted = Clock::now();
+        return m_fdConn >= 0;
+    }
+    void CloseConn()
+    {
+        if (m_fdConn >= 0) close(m_fdConn);
+        m_fdConn = -1;
+    }
+    // Reads one whole frame; empty on time-out or when the sender closed.
+    std::vector<uint8_t> ReadFrame(int nTimeoutMs)
+    {
+        std::vector<uint8_t> head = ReadN(5, nTimeoutMs);
+        if (head.size() != 5) return {};
+        const int nL = (head[3] << 8) | head[4];
+        std::vector<uint8_t> rest = ReadN(nL + 2, nTimeoutMs);
+        if (rest.size() != static_cast<size_t>(nL + 2)) return {};
+        head.insert(head.end(), rest.begin(), rest.end());
+        return head;
+    }
+    // True when the sender closed the connection within the time.
+    bool SeesClose(int nTimeoutMs)
+    {
+        pollfd pfd{m_fdConn, POLLIN, 0};
+        if (poll(&pfd, 1, nTimeoutMs) != 1) return false;
+        char c;
+        return recv(m_fdConn, &c, 1, 0) <= 0;
+    }
+    Clock::time_point Accepted() const { return m_tAccepted; }
+
+    static std::string Text(const std::vector<uint8_t>& frame)
+    {
+        const size_t n = (frame.size() - 19) / 2;
+        return std::string(frame.begin() + 17 + n, frame.begin() + 17 + 2 * n);
+    }
+
+private:
+    std::vector<uint8_t> ReadN(size_t n, int nTimeoutMs)
+    {
+        std::vector<uint8_t> v;
+        const auto tEnd = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
+        while (v.size() < n) {
+            const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - Clock::now()).count();
+            pollfd pfd{m_fdConn, POLLIN, 0};
+            if (nLeft <= 0 || poll(&pfd, 1, static_cast<int>(nLeft)) != 1) break;
+            uint8_t buf[256];
+            const ssize_t r = recv(m_fdConn, buf, std::min(sizeof(buf), n - v.size()), 0);
+            if (r <= 0) break;
+            v.insert(v.end(), buf, buf + r);
+        }
+        return v;
+    }
+    int m_fdListen = -1;
+    int m_fdConn = -1;
+    int m_nPort = 0;
+    Clock::time_point m_tAccepted;
+};
+
+double SecondsBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The drawing at base position 1 with 12 free sensors behind SCM index 13
+// and 345 free ones behind SCM indexes 0 to 2, plus parked sensors and an
+// LGM that must not count. No CCM is configured, so the poll manager runs
+// no links and the test writes the states itself.
+class EBoardSenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDevTable();
+        FreeInfoBDA(g_InfoBDA);
+        g_pManNetCommPoll = new CManNetCommPoll;
+        StatusBuf& sb = *g_pManNetCommPoll->GetStatusBuf();
+        GrowBDIArray(g_InfoBDA);
+        g_InfoBDA.nMainBDI = 2;
+        g_InfoBDA.idxSlotMain[0] = 0;
+        g_InfoBDA.idxSlotMain[1] = 1;
+        g_InfoBDA.nSlotUsed = 2;
+        g_InfoBDA.pBDI[0].bUse = 1;
+        BDInfo& r = g_InfoBDA.pBDI[1];
+        r.bUse = 1;
+        auto add = [&](uint8_t byKind, int s, int d, uint8_t byStatus) {
+            if (r.nDI >= r.nDIAlloc) GrowDIArray(r);
+            DIInfo& di = r.pDI[r.nDI++];
+            di.byKind = byKind;
+            di.idxCCM = 0;
+            di.idxSCM = static_cast<uint8_t>(s);
+            di.idxDev = static_cast<uint8_t>(d);
+            WriteResByte(sb[0].bufSCM[s], byKind == DI_KIND_USM ? d + RES_OFS_USM : d + RES_OFS_LGM, byStatus);
+        };
+        for (int d = 0; d < 12; ++d) add(DI_KIND_USM, 13, d, 1);
+        for (int i = 0; i < 345; ++i) add(DI_KIND_USM, i / 115, i % 115, 0x84);
+        add(DI_KIND_USM, 14, 0, 3);
+        add(DI_KIND_LGM, 13, 0, 1);
+        g_bufEBoardHost[0] = {"127.0.0.1", m_board.Port(), 0};
+    }
+    void TearDown() override
+    {
+        StopEBoardSenders(m_links);
+        delete g_pManNetCommPoll;
+        g_pManNetCommPoll = nullptr;
+        FreeInfoBDA(g_InfoBDA);
+    }
+    CTestBoard m_board;
+    CEBoardLinks m_links;
+    CLogRecorder m_log;
+};
+
+}  // namespace
+
+TEST_F(EBoardSenderTest, MessageCountsTheSecondBaseDrawing)
+{
+    EXPECT_EQ(MakeEBoardMessage(), "     0     0    12   345");
+    FreeInfoBDA(g_InfoBDA);  // no drawing record at all: nothing to count
+    EXPECT_EQ(MakeEBoardMessage(), "     0     0     0     0");
+}
+
+TEST_F(EBoardSenderTest, FirstFrameSoonAfterConnectingThenEveryFourSeconds)
+{
+    StartEBoardSenders(m_links);
+    EXPECT_EQ(m_links.m_idxTHEBoard.load(), -1);
+    ASSERT_TRUE(m_board.Accept(5000));
+    const auto first = m_board.ReadFrame(5000);
+    const auto tFirst = Clock::now();
+    ASSERT_EQ(first.size(), 67u);
+    EXPECT_EQ(CTestBoard::Text(first), "     0     0    12   345");
+    EXPECT_LT(SecondsBetween(m_board.Accepted(), tFirst), 2.0);
+    const auto second = m_board.ReadFrame(8000);
+    ASSERT_EQ(second.size(), 67u);
+    EXPECT_GE(SecondsBetween(tFirst, Clock::now()), 3.5);
+    EXPECT_GE(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP not Connencted\n"), 1u);
+    EXPECT_EQ(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP Connencted\n"), 2u);
+}
+
+TEST_F(EBoardSenderTest, StopDuringThePauseClosesTheConnection)
+{
+    StartEBoardSenders(m_links);
+    ASSERT_TRUE(m_board.Accept(5000));
+    ASSERT_EQ(m_board.ReadFrame(5000).size(), 67u);
+    StopEBoardSenders(m_links);  // returns once the pause is over and the thread has answered
+    EXPECT_EQ(m_links.m_bufStopTHEBoard[0].load(), 0);
+    EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
+    EXPECT_TRUE(m_board.SeesClose(1000));
+}
+
+TEST_F(EBoardSenderTest, ADroppedBoardIsReconnected)
+{
+    StartEBoardSenders(m_links);
+    ASSERT_TRUE(m_board.Accept(5000));
+    ASSERT_EQ(m_board.ReadFrame(5000).size(), 67u);
+    m_board.CloseConn();
+    // The next send goes into the closed connection; one after it fails and
+    // closes the client, whose reconnect follows that pass's pause.
+    ASSERT_TRUE(m_board.Accept(20000));
+    EXPECT_EQ(m_board.ReadFrame(5000).size(), 67u);
+}
+
+TEST_F(EBoardSenderTest, AnUnreachableBoardIsRetriedUntilStopped)
+{
+    {
+        CTestBoard gone;  // a port that nobody listens on any more
+        g_bufEBoardHost[0].nPort = gone.Port();
+    }
+    StartEBoardSenders(m_links);
+    const auto tEnd = Clock::now() + std::chrono::seconds(20);
+    while (m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP not Connencted\n") < 3 && Clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP not Connencted\n"), 3u);
+    EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
+    StopEBoardSenders(m_links);
+    EXPECT_EQ(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP Connencted\n"), 0u);
+}
