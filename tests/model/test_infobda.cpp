@@ -165,7 +165,7 @@ TEST_F(InfoBDATest, UntrustworthyFilesAreRejectedWhole)
     const std::vector<Case> cases = {
         {"one byte short of a header", [](auto& b) { b.resize(INFOBDA_HEADER_BYTES - 1); }},
         {"ends inside the records", [](auto& b) { b.resize(kRec0 + 10 * 540); }},
-        {"ends inside the placements", [](auto& b) { b.resize(b.size() - 1); }},
+        {"ends inside the placements", [](auto& b) { b.pop_back(); }},
         {"negative base count", [](auto& b) { SetLe32(b, 0, -1); }},
         {"129 base drawings", [](auto& b) { SetLe32(b, 0, 129); }},
         {"negative sub count", [](auto& b) { SetLe32(b, 4, -1); }},
