@@ -1,0 +1,105 @@
+#include "platform/qt/PolyRgn.h"
+
+#include <algorithm>
+
+namespace {
+
+// Smallest integer not below n / d (d > 0).
+int64_t CeilDiv(int64_t n, int64_t d)
+{
+    return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
+
+// x where the edge a-b crosses row y, rounded up: the first pixel whose
+// left edge lies at or right of the crossing.
+int32_t CrossX(const RgnPoint& a, const RgnPoint& b, int32_t y)
+{
+    const int64_t dy = static_cast<int64_t>(b.y) - a.y;
+    const int64_t dx = static_cast<int64_t>(b.x) - a.x;
+    int64_t n = (static_cast<int64_t>(y) - a.y) * dx;
+    int64_t d = dy;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return static_cast<int32_t>(a.x + CeilDiv(n, d));
+}
+
+template <typename Emit>
+void CrossingsOfRow(const RgnPoint* pPts, int nPts, int32_t y, Emit emit)
+{
+    for (int i = 0; i < nPts; ++i) {
+        const RgnPoint& a = pPts[i];
+        const RgnPoint& b = pPts[(i + 1) % nPts];
+        if (a.y == b.y) continue;
+        const int32_t yTop = std::min(a.y, b.y);
+        const int32_t yBottom = std::max(a.y, b.y);
+        if (y < yTop || y >= yBottom) continue;
+        emit(CrossX(a, b, y), b.y > a.y ? 1 : -1);
+    }
+}
+
+}  // namespace
+
+void CPolyRgn::Create(const RgnPoint* pPts, int nPts, int32_t nRowFrom, int32_t nRowTo)
+{
+    m_spans.clear();
+    m_rowStart.clear();
+    m_nFirst = 0;
+    m_nLast = -1;
+    int32_t yMin = 0, yMax = 0;
+    if (nPts > 2) {
+        yMin = yMax = pPts[0].y;
+        for (int i = 1; i < nPts; ++i) {
+            yMin = std::min(yMin, pPts[i].y);
+            yMax = std::max(yMax, pPts[i].y);
+        }
+    }
+    m_nRowFrom = std::max(nRowFrom, yMin);
+    m_nRowTo = std::max(m_nRowFrom, std::min(nRowTo, yMax));
+    m_rowStart.reserve(static_cast<size_t>(m_nRowTo - m_nRowFrom) + 1);
+    m_rowStart.push_back(0);
+    for (int32_t y = m_nRowFrom; y < m_nRowTo; ++y) {
+        m_crossings.clear();
+        CrossingsOfRow(pPts, nPts, y, [&](int32_t x, int32_t nDir) { m_crossings.push_back({x, nDir}); });
+        std::sort(m_crossings.begin(), m_crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        // Crossings at one x are taken together, so touching spans merge.
+        int32_t nWinding = 0;
+        size_t i = 0;
+        int32_t xStart = 0;
+        while (i < m_crossings.size()) {
+            const int32_t x = m_crossings[i].x;
+            const bool bWasIn = nWinding != 0;
+            while (i < m_crossings.size() && m_crossings[i].x == x) nWinding += m_crossings[i++].nDir;
+            const bool bIn = nWinding != 0;
+            if (!bWasIn && bIn) xStart = x;
+            else if (bWasIn && !bIn && x > xStart) m_spans.push_back({xStart, x});
+        }
+        if (static_cast<int32_t>(m_spans.size()) > m_rowStart.back()) {
+            if (m_nLast < m_nFirst) m_nFirst = y;
+            m_nLast = y;
+        }
+        m_rowStart.push_back(static_cast<int32_t>(m_spans.size()));
+    }
+}
+
+bool CPolyRgn::Contains(int32_t x, int32_t y) const
+{
+    if (y < m_nRowFrom || y >= m_nRowTo) return false;
+    for (const RgnSpan* p = RowBegin(y); p != RowEnd(y); ++p)
+        if (x >= p->x0 && x < p->x1) return true;
+    return false;
+}
+
+bool PtInPolygon(const RgnPoint* pPts, int nPts, int32_t x, int32_t y)
+{
+    if (nPts <= 2) return false;
+    // The pixel is in when the crossings at or left of it leave a non-zero
+    // winding number, exactly as the span sweep decides.
+    int32_t nWinding = 0;
+    CrossingsOfRow(pPts, nPts, y, [&](int32_t xc, int32_t nDir) {
+        if (xc <= x) nWinding += nDir;
+    });
+    return nWinding != 0;
+}
