@@ -46,6 +46,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The document area outlives this part of the object; its signals must
+    // not reach it any more.
+    if (m_pMdiArea) QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
     // A frame deleted without having been closed still stops its sender
     // before the poll manager goes.
     if (!m_bDestroyed) OnDestroy();
