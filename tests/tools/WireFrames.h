@@ -40,7 +40,8 @@ inline std::vector<uint8_t> WireBoardFrame(uint8_t byAddr, const std::string& st
     const size_t n = strText.size();
     std::vector<uint8_t> f = {0x10, 0x02, byAddr, static_cast<uint8_t>((2 * n + 12) >> 8), static_cast<uint8_t>(2 * n + 12),
                               0x54, 0x00, 0x01, 0xF0, 0x93, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00};
-    f.insert(f.end(), n, 0x02);
+    f.reserve(2 * n + 19);
+    f.resize(17 + n, 0x02);
     f.insert(f.end(), strText.begin(), strText.end());
     f.push_back(0x10);
     f.push_back(0x03);

@@ -60,7 +60,7 @@ bool Answer(int fd, const Request& req, const CcmOptions& opt, CStatusModel& mod
     out.insert(out.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(nSend));
 
     std::string strGarbage = opt.nGarbage ? std::to_string(opt.nGarbage) + " garbage bytes, " : "";
-    std::string strPartial = opt.bPartial ? ", partial " + std::to_string(nSend) + " of" : "";
+    std::string strPartial = opt.bPartial ? " partial " + std::to_string(nSend) + " of" : "";
     Say(opt, "%s%s%s 0x%02x,%s %zu bytes", strHead.c_str(), strGarbage.c_str(), ModeText(opt.mode), byCode,
         strPartial.c_str(), nFrame);
     return sim::SendAll(fd, out.data(), out.size());

@@ -67,9 +67,10 @@ std::string FirstFault(const uint8_t* f, std::array<long, 4>& nums)
 }
 }  // namespace
 
-void CEBoardStream::Malformed(std::vector<BoardEvent>& out, std::string strWhy)
+void CEBoardStream::Malformed(std::vector<BoardEvent>& out, std::string strWhy, bool bFrame)
 {
     BoardEvent ev;
+    ev.bFrame = bFrame;
     ev.strWhy = std::move(strWhy);
     out.push_back(std::move(ev));
 }
@@ -86,7 +87,7 @@ void CEBoardStream::Feed(const uint8_t* p, size_t n, std::vector<BoardEvent>& ou
             if (!m_bAfterBad) {
                 std::string strFirst = Hex(m_buf[0]);
                 if (m_buf.size() >= 2) strFirst.append(" ").append(Hex(m_buf[1]));
-                Malformed(out, std::to_string(i) + " bytes outside a frame skipped (first " + strFirst + ", expected DLE STX 0x10 0x02)");
+                Malformed(out, std::to_string(i) + " bytes outside a frame skipped (first " + strFirst + ", expected DLE STX 0x10 0x02)", false);
             }
             m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -111,7 +112,7 @@ void CEBoardStream::Feed(const uint8_t* p, size_t n, std::vector<BoardEvent>& ou
             }
         }
         // Reject the frame and look for the next start after its DLE STX.
-        Malformed(out, strWhy);
+        Malformed(out, strWhy, true);
         m_buf.erase(m_buf.begin(), m_buf.begin() + 2);
         m_bAfterBad = true;
     }
@@ -124,7 +125,7 @@ void CEBoardStream::Flush(const std::string& strWhen, std::vector<BoardEvent>& o
         m_buf.clear();
         return;
     }
-    Malformed(out, "incomplete frame: " + std::to_string(m_buf.size()) + " of " + std::to_string(kFrameLen) + " bytes, then " + strWhen);
+    Malformed(out, "incomplete frame: " + std::to_string(m_buf.size()) + " of " + std::to_string(kFrameLen) + " bytes, then " + strWhen, true);
     m_buf.clear();
     m_bAfterBad = false;
 }

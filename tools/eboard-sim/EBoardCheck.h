@@ -17,6 +17,7 @@ constexpr size_t kFrameLen = 2 * kTextLen + 19;
 
 struct BoardEvent {
     bool bValid = false;
+    bool bFrame = true;          // false for stray bytes outside any frame
     std::array<long, 4> nums{};  // valid frames
     std::string strWhy;          // malformed frames and stray bytes
 };
@@ -33,7 +34,7 @@ public:
     bool Pending() const { return !m_buf.empty(); }
 
 private:
-    void Malformed(std::vector<BoardEvent>& out, std::string strWhy);
+    void Malformed(std::vector<BoardEvent>& out, std::string strWhy, bool bFrame);
 
     uint8_t m_byAddr;
     std::vector<uint8_t> m_buf;

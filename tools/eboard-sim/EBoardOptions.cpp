@@ -33,7 +33,8 @@ void PrintEBoardHelp(FILE* fp)
         "  malformed: REASON       a rejected frame, or bytes outside any frame\n"
         "  eboard-sim: connection closed by server | dropping connection after N frames\n"
         "  eboard-sim: stopped\n"
-        "Frames counted by --drop-after and --frames are the board: and malformed: lines.\n"
+        "--drop-after and --frames count frames: board: lines and rejected frames; stray\n"
+        "bytes outside any frame get a malformed: line but are not counted.\n"
         "Exit status: 0 on a normal end (signal or --frames), 1 when the port cannot be\n"
         "opened, 2 on a usage error. SIGINT and SIGTERM end the program cleanly.\n",
         fp);

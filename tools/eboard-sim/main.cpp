@@ -53,6 +53,7 @@ ConnEnd Serve(int fd, const EBoardOptions& opt, long& nTotal)
             else
                 std::printf("malformed: %s\n", ev.strWhy.c_str());
             std::fflush(stdout);
+            if (!ev.bFrame) continue;  // stray bytes are reported, not counted
             ++nHere;
             if (opt.nFrames && ++nTotal >= opt.nFrames) return ConnEnd::Done;
             if (opt.nDropAfter && nHere >= opt.nDropAfter) {
