@@ -92,19 +92,19 @@ int CAsyncSocket::Accept(CAsyncSocket& sockTarget)
     return 1;
 }
 
-int CAsyncSocket::Receive(void* pBuf, int nLen)
+int CAsyncSocket::Transfer(bool bSend, void* pBuf, int nLen)
 {
-    if (m_fd < 0) {
-        Fail(ENOTSOCK);
+    if (m_fd < 0 || nLen < 0) {
+        Fail(m_fd < 0 ? ENOTSOCK : EINVAL);
         return SOCKET_ERROR;
     }
-    if (nLen < 0) {
-        Fail(EINVAL);
-        return SOCKET_ERROR;
-    }
+    // An empty read answers 0 at once, as the link logic was written
+    // against; the POSIX call would report EAGAIN when nothing is queued.
+    if (nLen == 0 && !bSend) return 0;
     ssize_t n;
     do {
-        n = ::recv(m_fd, pBuf, static_cast<size_t>(nLen), 0);
+        n = bSend ? ::send(m_fd, pBuf, static_cast<size_t>(nLen), MSG_NOSIGNAL)
+                  : ::recv(m_fd, pBuf, static_cast<size_t>(nLen), 0);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         Fail(errno);
@@ -113,26 +113,9 @@ int CAsyncSocket::Receive(void* pBuf, int nLen)
     return static_cast<int>(n);
 }
 
-int CAsyncSocket::Send(const void* pBuf, int nLen)
-{
-    if (m_fd < 0) {
-        Fail(ENOTSOCK);
-        return SOCKET_ERROR;
-    }
-    if (nLen < 0) {
-        Fail(EINVAL);
-        return SOCKET_ERROR;
-    }
-    ssize_t n;
-    do {
-        n = ::send(m_fd, pBuf, static_cast<size_t>(nLen), MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        Fail(errno);
-        return SOCKET_ERROR;
-    }
-    return static_cast<int>(n);
-}
+int CAsyncSocket::Receive(void* pBuf, int nLen) { return Transfer(false, pBuf, nLen); }
+
+int CAsyncSocket::Send(const void* pBuf, int nLen) { return Transfer(true, const_cast<void*>(pBuf), nLen); }
 
 int CAsyncSocket::Connect(const char* pszHost, unsigned nPort)
 {

@@ -72,6 +72,8 @@ public:
 
 private:
     int Fail(int nErrno);
+    // One send (never raising SIGPIPE) or receive, retried on EINTR.
+    int Transfer(bool bSend, void* pBuf, int nLen);
     int m_fd = -1;
     int m_nLastError = 0;
 };

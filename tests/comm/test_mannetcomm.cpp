@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CommTestUtil.h"
+#include "comm/ManNetComm.h"
+#include "comm/StatusBuf.h"
+#include "platform/LogHook.h"
+
+using namespace commtest;
+
+namespace {
+
+// One link manager on a port base of its own, and a result record whose
+// destination starts filled with a marker so untouched bytes show.
+class LinkTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        m_pMan.reset();
+        g_nCCMPortBase = CCM_PORT_BASE;
+    }
+
+    // Creates and starts manager idCCM; retries on another base if some
+    // other process took the port in between.
+    void Start(int idCCM, NetCommSetting iNCS = NET_COMM_DEFAULT)
+    {
+        for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
+            g_nCCMPortBase = FindFreePortBase({idCCM});
+            m_pMan = std::make_unique<CManNetComm>(idCCM, &iNCS);
+            if (m_pMan->InitNetCommManager() == 1) break;
+        }
+        ASSERT_EQ(m_pMan->GetIdxErr(), NET_IDXERR_LISTENING);
+        m_nPort = g_nCCMPortBase + idCCM;
+    }
+
+    std::unique_ptr<CPeerCCM> Connect(CPeerCCM::Responder fn)
+    {
+        auto pPeer = std::make_unique<CPeerCCM>(m_nPort, std::move(fn));
+        EXPECT_TRUE(pPeer->Connected());
+        EXPECT_TRUE(WaitUntil([&] { return m_pMan->IsConnected() == 1; }));
+        return pPeer;
+    }
+
+    int Poll(int nSCM)
+    {
+        ResetRecord();
+        const InProcNetReq iReq = {1, nSCM, 0};
+        return m_pMan->ProcNetReq(&iReq, &m_iRes);
+    }
+
+    void ResetRecord()
+    {
+        for (auto& by : m_bufRes) by.store(0xEE);
+        m_iRes = {-7, 0xEE, m_bufRes};
+    }
+
+    bool RecordUntouched() const
+    {
+        if (m_iRes.nResult != -7 || m_iRes.byFlag != 0xEE) return false;
+        for (const auto& by : m_bufRes)
+            if (by.load() != 0xEE) return false;
+        return true;
+    }
+
+    Bytes Received() const
+    {
+        Bytes b;
+        for (const auto& by : m_bufRes) b.push_back(by.load());
+        return b;
+    }
+
+    std::unique_ptr<CManNetComm> m_pMan;
+    int m_nPort = 0;
+    std::atomic<uint8_t> m_bufRes[SCM_RES_BYTES];
+    OutProcNetReq m_iRes{};
+};
+
+TEST_F(LinkTest, ListensOnBasePlusNumberAndStartsOnce)
+{
+    EXPECT_EQ(g_nCCMPortBase, CCM_PORT_BASE);  // the program's ports: 7891..7906
+    {
+        CManNetComm idle(1, &NET_COMM_DEFAULT);
+        idle.ExitNetCommManager();  // no thread: returns at once
+        EXPECT_EQ(idle.GetIdxErr(), NET_IDXERR_NONE);
+    }
+
+    CLogRecorder log;
+    Start(16);
+    EXPECT_EQ(m_pMan->InitNetCommManager(), 1);  // already running: nothing new
+    EXPECT_EQ(log.Count("[16] TH_NetCommMan_CCM: START\n"), 1u);
+    auto pPeer = Connect(AnswerPolls());  // on base + 16
+    EXPECT_TRUE(log.Contains("[16] CONNECTED\n"));
+
+    m_pMan->ExitNetCommManager();
+    EXPECT_EQ(m_pMan->GetIdxErr(), NET_IDXERR_NONE);
+    EXPECT_EQ(m_pMan->IsConnected(), 0);
+    EXPECT_TRUE(log.Contains("[16] TH_NetCommMan_CCM(): END: idxErr: 1\n"));
+    EXPECT_TRUE(WaitUntil([&] { return pPeer->ClosedByServer(); }));
+    // Stopped managers refuse and can be started again.
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_TRUE(RecordUntouched());
+    EXPECT_EQ(m_pMan->InitNetCommManager(), 1);
+    EXPECT_EQ(log.Count("[16] TH_NetCommMan_CCM: START\n"), 2u);
+}
+
+TEST_F(LinkTest, PortInUseFailsTheStartAndEveryRequest)
+{
+    const int nBase = FindFreePortBase({3});
+    const int fdBusy = BindLoopbackPort(nBase + 3);
+    ASSERT_GE(fdBusy, 0);
+    ASSERT_EQ(::listen(fdBusy, 1), 0);
+    g_nCCMPortBase = nBase;
+
+    CLogRecorder log;
+    m_pMan = std::make_unique<CManNetComm>(3, &NET_COMM_DEFAULT);
+    EXPECT_EQ(m_pMan->InitNetCommManager(), 0);
+    EXPECT_EQ(m_pMan->GetIdxErr(), NET_IDXERR_CREATE);
+    EXPECT_TRUE(log.Contains("[ 3] TH_NetCommMan_CCM(): END: idxErr: 3\n"));
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_TRUE(RecordUntouched());
+    ::close(fdBusy);
+}
+
+TEST_F(LinkTest, ReplyAtTheFirstReceiveSucceeds)
+{
+    CLogRecorder log;
+    Start(1);
+    // Nobody connected yet: refused at once, the record stays as it was.
+    EXPECT_EQ(Poll(4), 0);
+    EXPECT_TRUE(RecordUntouched());
+
+    auto pPeer = Connect(AnswerPolls(3));
+    EXPECT_TRUE(log.Contains("[ 1] CONNECTED\n"));
+    EXPECT_EQ(Poll(4), 1);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_OK);
+    EXPECT_EQ(Received(), Payload(4 + 3));
+    EXPECT_EQ(m_iRes.byFlag, Payload(4 + 3)[0]);
+    ASSERT_EQ(pPeer->RequestCount(), 1u);
+    EXPECT_EQ(pPeer->Requests()[0].frame, Frame(1, 4, 0, {}));
+
+    // Back to back: the next request is taken at once, not refused.
+    EXPECT_EQ(Poll(15), 1);
+    EXPECT_EQ(Received(), Payload(15 + 3));
+    EXPECT_EQ(pPeer->Requests().back().frame, Frame(1, 15, 0, {}));
+    EXPECT_FALSE(log.Contains("TIMEOUT: 0\n"));
+}
+
+// Transactions whose every try fails without losing the link.
+struct FailCase {
+    const char* pszName;
+    NetCommSetting iNCS;
+    CPeerCCM::Responder fnRespond;
+    int32_t nWantResult;
+    const char* pszWantLine;  // logged once per try
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.pszName; }
+
+class LinkFailTest : public LinkTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(LinkFailTest, EveryTryFailsAndTheLinkStays)
+{
+    const FailCase& c = GetParam();
+    CLogRecorder log;
+    Start(2, c.iNCS);
+    auto pPeer = Connect(c.fnRespond);
+    EXPECT_EQ(Poll(7), 0);
+    EXPECT_EQ(m_iRes.nResult, c.nWantResult);
+    EXPECT_EQ(m_iRes.byFlag, 0xEE);
+    EXPECT_EQ(Received(), Bytes(SCM_RES_BYTES, 0xEE));
+    EXPECT_EQ(log.Count(c.pszWantLine), static_cast<size_t>(c.iNCS.nTry));
+    // The frame is sent again on every try.
+    ASSERT_EQ(pPeer->RequestCount(), static_cast<size_t>(c.iNCS.nTry));
+    for (const PeerRequest& r : pPeer->Requests()) EXPECT_EQ(r.frame, Frame(1, 7, 0, {}));
+    EXPECT_EQ(m_pMan->IsConnected(), 1);
+    EXPECT_FALSE(log.Contains("[ 2] DISCONNECTED\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, LinkFailTest,
+    ::testing::Values(
+        // The real setting: two tries of three seconds, nothing ever arrives.
+        FailCase{"Silent", NET_COMM_DEFAULT, [](const Bytes&, int) { return PeerAction{}; }, NET_RCV_TIMEOUT_NONE,
+                 "TIMEOUT: 0\n"},
+        FailCase{"PartialFrame", {2, 300},
+                 [](const Bytes&, int) {
+                     const Bytes f = Frame(0x11, 7, 0, Payload(1));
+                     return PeerAction{Bytes(f.begin(), f.begin() + 100), false};
+                 },
+                 NET_RCV_TIMEOUT_SOME, "TIMEOUT: 100\n"},
+        FailCase{"TwoNaks", NET_COMM_DEFAULT,
+                 [](const Bytes& f, int) { return PeerAction{Frame(0x12, f[7], 0, Payload(9)), false}; },
+                 NET_RCV_OK, "bNAck 1\n"},
+        FailCase{"ThreeTries", {3, 200}, [](const Bytes&, int) { return PeerAction{Bytes{1, 2, 3}, false}; },
+                 NET_RCV_TIMEOUT_SOME, "TIMEOUT: 3\n"}),
+    [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.pszName); });
+
+TEST_F(LinkTest, NakThenReplyNeedsTwoTries)
+{
+    Start(4);
+    auto pPeer = Connect([](const Bytes& f, int nIndex) {
+        return PeerAction{Frame(nIndex == 0 ? 0x12 : 0x11, f[7], 0, Payload(42)), false};
+    });
+    EXPECT_EQ(Poll(2), 1);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_OK);
+    EXPECT_EQ(Received(), Payload(42));
+    EXPECT_EQ(pPeer->RequestCount(), 2u);
+}
+
+TEST_F(LinkTest, ControllerThatClosesIsDroppedAndTheNextIsAccepted)
+{
+    CLogRecorder log;
+    Start(5);
+    auto pPeer = Connect(AnswerPolls());
+    EXPECT_EQ(Poll(1), 1);
+    pPeer->Close();
+
+    // The send is still taken; the receive then finds the connection closed.
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_CLOSED);
+    EXPECT_TRUE(log.Contains("[ 5] RcvNetResPkt() : numRcv == 0\n"));
+    EXPECT_TRUE(log.Contains("[ 5] DISCONNECTED\n"));
+    EXPECT_EQ(m_pMan->IsConnected(), 0);
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_TRUE(RecordUntouched());
+
+    auto pNext = Connect(AnswerPolls(1));
+    EXPECT_EQ(log.Count("[ 5] CONNECTED\n"), 2u);
+    EXPECT_EQ(Poll(3), 1);
+    EXPECT_EQ(Received(), Payload(4));
+}
+
+TEST_F(LinkTest, SecondClientIsDroppedAndTheFirstGoesOn)
+{
+    CLogRecorder log;
+    Start(6);
+    auto pFirst = Connect(AnswerPolls());
+    CPeerCCM second(m_nPort, AnswerPolls());
+    EXPECT_TRUE(WaitUntil([&] { return second.ClosedByServer(); }));
+    EXPECT_TRUE(WaitUntil([&] { return log.Contains("[ 6] Close more than 1 connection.\n"); }));
+    EXPECT_EQ(Poll(9), 1);
+    EXPECT_EQ(Received(), Payload(9));
+    EXPECT_EQ(second.RequestCount(), 0u);
+}
+
+TEST_F(LinkTest, ReplyAtTheVeryEndOfTheReceiveBufferIsCopiedOnlyAsFarAsTheBuffer)
+{
+    Start(7);
+    // Fill the receive buffer up to the last 15 bytes, which take a short
+    // 0x11 reply: its payload would begin 6 bytes before the buffer's end.
+    const Bytes reply = Frame(0x11, 1, 0, {});
+    auto pPeer = Connect([&](const Bytes&, int) {
+        Bytes b(NET_BUF_BYTES - reply.size(), 0xAA);
+        b.insert(b.end(), reply.begin(), reply.end());
+        return PeerAction{b, false};
+    });
+    EXPECT_EQ(Poll(1), 1);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_OK);
+    Bytes want(SCM_RES_BYTES, 0);
+    std::copy(reply.end() - 6, reply.end(), want.begin());
+    EXPECT_EQ(Received(), want);
+    EXPECT_EQ(m_iRes.byFlag, want[0]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkTest, FullReceiveBufferWithoutAFrameDropsTheLink)
+{
+    CLogRecorder log;
+    Start(8);
+    auto pPeer = Connect([](const Bytes&, int) { return PeerAction{Bytes(NET_BUF_BYTES, 0xAA), false}; });
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_CLOSED);
+    EXPECT_TRUE(log.Contains("[ 8] DISCONNECTED\n"));
+    EXPECT_EQ(m_pMan->IsConnected(), 0);
+    EXPECT_EQ(pPeer->RequestCount(), 1u);
+}
+
+}  // namespace
