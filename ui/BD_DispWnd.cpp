@@ -10,6 +10,7 @@
 
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "ui/BandWorkers.h"
 
 static void InitDispResources()
 {
@@ -243,11 +244,18 @@ void CBD_DispWnd::PaintStage2()
     const int32_t x1 = std::min({m_rcDst.right, cw, m_rcDst.left + img1.width() - ptOrg.x});
     const int32_t y0 = std::max(m_rcDst.top, 0);
     const int32_t y1 = std::min({m_rcDst.bottom, ch, m_rcDst.top + img1.height() - ptOrg.y});
-    if (x1 > x0) {
-        for (int32_t y = y0; y < y1; ++y) {
-            const uchar* pSrc = img1.constScanLine(ptOrg.y + y - m_rcDst.top) + 4 * (ptOrg.x + x0 - m_rcDst.left);
-            std::memcpy(img2.scanLine(y) + 4 * x0, pSrc, static_cast<size_t>(x1 - x0) * 4);
-        }
+    if (x1 > x0 && y1 > y0) {
+        // Row copies in bands; the rows are taken here, on the window thread.
+        uchar* pDst = img2.bits();
+        const qsizetype nDstStride = img2.bytesPerLine();
+        const uchar* pSrc = img1.constBits() + 4 * (ptOrg.x + x0 - m_rcDst.left);
+        const qsizetype nSrcStride = img1.bytesPerLine();
+        const int32_t nSrcRow0 = ptOrg.y - m_rcDst.top;
+        RunInBands(y1 - y0, 128, [&](int32_t b0, int32_t b1) {
+            for (int32_t y = y0 + b0; y < y0 + b1; ++y)
+                std::memcpy(pDst + y * nDstStride + 4 * x0, pSrc + (nSrcRow0 + y) * nSrcStride,
+                            static_cast<size_t>(x1 - x0) * 4);
+        });
     }
     DrawDevices(img2);
 }

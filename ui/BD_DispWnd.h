@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/DeviceShape.h"
 #include "model/InfoBDA.h"
@@ -150,5 +151,17 @@ private:
     int m_nRefreshTimer = 0;  // Qt's id of the IDT_REFRESH timer
     bool m_bInStages = false;  // a message box of stage 0 runs a nested loop
     bool m_bCreated = false;
-    CPolyRgn m_rgn;            // reused for every marker
+    // One shown marker of the current paint, decided on this thread before
+    // the bands are painted.
+    struct MarkerJob {
+        RgnPoint pt[4];     // outline, window pixels
+        RgnPoint ptSel[4];  // selection ring, window pixels
+        int32_t yMin;       // rows the marker can touch: [yMin, yMax)
+        int32_t yMax;
+        int8_t nFill;       // brush, or -1 for none
+        uint8_t byKind;
+        bool bSelected;
+    };
+    void PaintMarkers(const RgnCanvas& cv, int32_t y0, int32_t y1) const;
+    std::vector<MarkerJob> m_jobs;
 };

@@ -59,26 +59,71 @@ void CPolyRgn::Create(const RgnPoint* pPts, int nPts, int32_t nRowFrom, int32_t 
     m_nRowTo = std::max(m_nRowFrom, std::min(nRowTo, yMax));
     m_rowStart.reserve(static_cast<size_t>(m_nRowTo - m_nRowFrom) + 1);
     m_rowStart.push_back(0);
+    m_bSingleSpan = true;
+    const int32_t nRows = m_nRowTo - m_nRowFrom;
+    if (nRows > 0) {
+        m_crossings.resize(static_cast<size_t>(nRows) * nPts);
+        m_nCross.assign(static_cast<size_t>(nRows), 0);
+        // Walk each edge down its rows, stepping the rounded-up crossing
+        // with a remainder instead of dividing on every row.
+        for (int i = 0; i < nPts; ++i) {
+            const RgnPoint& a = pPts[i];
+            const RgnPoint& b = pPts[(i + 1) % nPts];
+            if (a.y == b.y) continue;
+            const int32_t nDir = b.y > a.y ? 1 : -1;
+            const RgnPoint& top = nDir > 0 ? a : b;
+            const RgnPoint& bottom = nDir > 0 ? b : a;
+            const int32_t yFirst = std::max(top.y, m_nRowFrom);
+            const int32_t yEnd = std::min(bottom.y, m_nRowTo);
+            if (yFirst >= yEnd) continue;
+            const int64_t dy = int64_t(bottom.y) - top.y;
+            const int64_t dx = int64_t(bottom.x) - top.x;
+            const int64_t num = (int64_t(yFirst) - top.y) * dx;
+            int64_t q = CeilDiv(num, dy);
+            int64_t r = q * dy - num;  // 0 <= r < dy
+            const int64_t dxq = dx >= 0 ? dx / dy : -CeilDiv(-dx, dy);
+            const int64_t dxr = dx - dxq * dy;  // 0 <= dxr < dy
+            for (int32_t y = yFirst; y < yEnd; ++y) {
+                const size_t nRow = static_cast<size_t>(y - m_nRowFrom);
+                m_crossings[nRow * nPts + m_nCross[nRow]++] = {static_cast<int32_t>(top.x + q), nDir};
+                if (dxr - r > 0) {
+                    q += dxq + 1;
+                    r = dy - (dxr - r);
+                } else {
+                    q += dxq;
+                    r -= dxr;
+                }
+            }
+        }
+    }
     for (int32_t y = m_nRowFrom; y < m_nRowTo; ++y) {
-        m_crossings.clear();
-        CrossingsOfRow(pPts, nPts, y, [&](int32_t x, int32_t nDir) { m_crossings.push_back({x, nDir}); });
-        std::sort(m_crossings.begin(), m_crossings.end(),
-                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        const size_t nRow = static_cast<size_t>(y - m_nRowFrom);
+        Crossing* pCross = m_crossings.data() + nRow * nPts;
+        const int32_t n = m_nCross[nRow];
+        // Few crossings per row: an insertion sort.
+        for (int32_t i = 1; i < n; ++i) {
+            const Crossing c = pCross[i];
+            int32_t j = i;
+            for (; j > 0 && pCross[j - 1].x > c.x; --j) pCross[j] = pCross[j - 1];
+            pCross[j] = c;
+        }
         // Crossings at one x are taken together, so touching spans merge.
+        const size_t nBefore = m_spans.size();
         int32_t nWinding = 0;
-        size_t i = 0;
+        int32_t i = 0;
         int32_t xStart = 0;
-        while (i < m_crossings.size()) {
-            const int32_t x = m_crossings[i].x;
+        while (i < n) {
+            const int32_t x = pCross[i].x;
             const bool bWasIn = nWinding != 0;
-            while (i < m_crossings.size() && m_crossings[i].x == x) nWinding += m_crossings[i++].nDir;
+            while (i < n && pCross[i].x == x) nWinding += pCross[i++].nDir;
             const bool bIn = nWinding != 0;
             if (!bWasIn && bIn) xStart = x;
             else if (bWasIn && !bIn && x > xStart) m_spans.push_back({xStart, x});
         }
-        if (static_cast<int32_t>(m_spans.size()) > m_rowStart.back()) {
+        if (m_spans.size() > nBefore) {
             if (m_nLast < m_nFirst) m_nFirst = y;
             m_nLast = y;
+            if (m_spans.size() - nBefore > 1) m_bSingleSpan = false;
         }
         m_rowStart.push_back(static_cast<int32_t>(m_spans.size()));
     }

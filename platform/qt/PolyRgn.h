@@ -34,6 +34,8 @@ public:
     int32_t LastRow() const { return m_nLast; }
 
     bool Contains(int32_t x, int32_t y) const;
+    // True when no row holds more than one span (every convex polygon).
+    bool IsSingleSpan() const { return m_bSingleSpan; }
 
 private:
     struct Crossing {
@@ -42,11 +44,13 @@ private:
     };
     std::vector<RgnSpan> m_spans;
     std::vector<int32_t> m_rowStart;
-    std::vector<Crossing> m_crossings;
+    std::vector<Crossing> m_crossings;  // nPts slots per row
+    std::vector<int32_t> m_nCross;      // crossings per row
     int32_t m_nRowFrom = 0;
     int32_t m_nRowTo = 0;
     int32_t m_nFirst = 0;
     int32_t m_nLast = -1;
+    bool m_bSingleSpan = true;
 };
 
 // Whether pixel (x, y) lies in the polygon, computing its row only.

@@ -25,15 +25,19 @@ CRgnBrush CRgnBrush::Pattern(const QImage& img)
 
 namespace {
 
-void PaintRun(QImage& img, int32_t y, int32_t x0, int32_t x1, const CRgnBrush& br)
+using Canvas = RgnCanvas;
+
+inline __attribute__((always_inline)) void PaintRun(const Canvas& cv, int32_t y, int32_t x0, int32_t x1,
+                                                    const CRgnBrush& br)
 {
     x0 = std::max<int32_t>(x0, 0);
-    x1 = std::min<int32_t>(x1, img.width());
+    x1 = std::min<int32_t>(x1, cv.w);
     if (x0 >= x1) return;
-    auto* pLine = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    uint32_t* pLine = cv.Line(y);
     const uint32_t* pPat = br.buf[y & 3];
     if (!br.bPattern) {
-        std::fill(pLine + x0, pLine + x1, pPat[0]);
+        const uint32_t v = pPat[0];
+        for (int32_t x = x0; x < x1; ++x) pLine[x] = v;
         return;
     }
     for (int32_t x = x0; x < x1; ++x) pLine[x] = pPat[x & 3];
@@ -59,21 +63,65 @@ void IntersectInto(SpanList& a, const RgnSpan* pBegin, const RgnSpan* pEnd, Span
 
 }  // namespace
 
-void FillRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br)
+void FillRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int32_t nClipTop, int32_t nClipBottom)
 {
     if (rgn.IsEmpty()) return;
-    const int32_t y0 = std::max<int32_t>(rgn.FirstRow(), 0);
-    const int32_t y1 = std::min<int32_t>(rgn.LastRow() + 1, img.height());
+    const int32_t y0 = std::max<int32_t>({rgn.FirstRow(), 0, nClipTop});
+    const int32_t y1 = std::min<int32_t>({rgn.LastRow() + 1, cv.h, nClipBottom});
     for (int32_t y = y0; y < y1; ++y)
-        for (const RgnSpan* p = rgn.RowBegin(y); p != rgn.RowEnd(y); ++p) PaintRun(img, y, p->x0, p->x1, br);
+        for (const RgnSpan* p = rgn.RowBegin(y); p != rgn.RowEnd(y); ++p) PaintRun(cv, y, p->x0, p->x1, br);
 }
 
-void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h)
+namespace {
+
+// Every row holds at most one span: the unpainted inside of row y is one
+// interval, the span shrunk by w and cut to the spans of the h rows above
+// and below.
+void FrameSingleSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h, int32_t y0,
+                      int32_t y1)
+{
+    for (int32_t y = y0; y < y1; ++y) {
+        const RgnSpan* p = rgn.RowBegin(y);
+        if (p == rgn.RowEnd(y)) continue;
+        int32_t lo = p->x0 + w;
+        int32_t hi = p->x1 - w;
+        for (int32_t dy = -h; dy <= h && lo < hi; ++dy) {
+            if (dy == 0) continue;
+            const int32_t yy = y + dy;
+            if (yy < rgn.RowFrom() || yy >= rgn.RowTo()) {
+                hi = lo;
+                break;
+            }
+            const RgnSpan* q = rgn.RowBegin(yy);
+            if (q == rgn.RowEnd(yy)) {
+                hi = lo;
+                break;
+            }
+            lo = std::max(lo, q->x0);
+            hi = std::min(hi, q->x1);
+        }
+        if (lo >= hi) {
+            PaintRun(cv, y, p->x0, p->x1, br);
+        } else {
+            PaintRun(cv, y, p->x0, lo, br);
+            PaintRun(cv, y, hi, p->x1, br);
+        }
+    }
+}
+
+}  // namespace
+
+void FrameRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h, int32_t nClipTop,
+              int32_t nClipBottom)
 {
     if (rgn.IsEmpty()) return;
+    const int32_t y0 = std::max<int32_t>({rgn.FirstRow(), 0, nClipTop});
+    const int32_t y1 = std::min<int32_t>({rgn.LastRow() + 1, cv.h, nClipBottom});
+    if (rgn.IsSingleSpan()) {
+        FrameSingleSpans(cv, rgn, br, w, h, y0, y1);
+        return;
+    }
     static thread_local SpanList inner, tmp;
-    const int32_t y0 = std::max<int32_t>(rgn.FirstRow(), 0);
-    const int32_t y1 = std::min<int32_t>(rgn.LastRow() + 1, img.height());
     for (int32_t y = y0; y < y1; ++y) {
         const RgnSpan* pBegin = rgn.RowBegin(y);
         const RgnSpan* pEnd = rgn.RowEnd(y);
@@ -97,11 +145,11 @@ void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int w, int 
         for (const RgnSpan* p = pBegin; p != pEnd; ++p) {
             int32_t x = p->x0;
             while (k < inner.size() && inner[k].x1 <= p->x1) {
-                PaintRun(img, y, x, inner[k].x0, br);
+                PaintRun(cv, y, x, inner[k].x0, br);
                 x = inner[k].x1;
                 ++k;
             }
-            PaintRun(img, y, x, p->x1, br);
+            PaintRun(cv, y, x, p->x1, br);
         }
     }
 }

@@ -4,6 +4,7 @@
 // the region. Patterns are anchored at the image's origin.
 #include <QImage>
 #include <QRgb>
+#include <climits>
 #include <cstdint>
 
 #include "platform/qt/PolyRgn.h"
@@ -17,15 +18,38 @@ struct CRgnBrush {
     static CRgnBrush Pattern(const QImage& img);
 };
 
+// The pixel rows of a 32-bit image, taken once on the thread that owns the
+// image so that workers painting disjoint bands never touch the QImage.
+struct RgnCanvas {
+    uchar* pBits;
+    qsizetype nStride;
+    int32_t w;
+    int32_t h;
+    static RgnCanvas Of(QImage& img) { return {img.bits(), img.bytesPerLine(), img.width(), img.height()}; }
+    uint32_t* Line(int32_t y) const { return reinterpret_cast<uint32_t*>(pBits + y * nStride); }
+};
+
 // Rows the region must have been built for to frame inside an image of
 // height nImgH with frames up to RGN_FRAME_MAX pixels high.
 constexpr int RGN_FRAME_MAX = 3;
 
-// Paints every pixel of the region that lies in the image.
-void FillRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br);
+// Paints every pixel of the region that lies in the image and in the rows
+// [nClipTop, nClipBottom) (several threads may paint bands of one image).
+void FillRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int32_t nClipTop = 0,
+             int32_t nClipBottom = INT32_MAX);
+inline void FillRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br)
+{
+    FillRgn(RgnCanvas::Of(img), rgn, br);
+}
 
 // Paints the pixels of the region that lie within w pixels horizontally or
-// h pixels vertically of a pixel outside it. The region must hold the rows
-// from -h to the image height + h (build it for [-RGN_FRAME_MAX,
-// height + RGN_FRAME_MAX)).
-void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h);
+// h pixels vertically of a pixel outside it, in the image and in the rows
+// [nClipTop, nClipBottom). The region must hold the painted rows and h rows
+// more above and below (build it for [top - RGN_FRAME_MAX, bottom +
+// RGN_FRAME_MAX)).
+void FrameRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h, int32_t nClipTop = 0,
+              int32_t nClipBottom = INT32_MAX);
+inline void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int w, int h)
+{
+    FrameRgn(RgnCanvas::Of(img), rgn, br, w, h);
+}
