@@ -8,6 +8,9 @@
 #include <cstdlib>
 
 #include "platform/qt/QtMessageBox.h"
+#include <QMdiArea>
+
+#include "ui/ChildFrm.h"
 #include "ui/MainFrm.h"
 #include "ui/Parvio.h"
 
@@ -28,6 +31,10 @@ int main(int argc, char** argv)
     CMainFrame* pMainFrame = parvio.GetMainFrame();
     pMainFrame->showNormal();
     pMainFrame->setGeometry(0, 0, 1280, 720);
+    // The drawing window over the whole document area, for the picture.
+    QCoreApplication::processEvents();
+    for (CChildFrame* pFrame : pMainFrame->GetChildFrames())
+        pFrame->setGeometry(QRect(QPoint(0, 0), pMainFrame->GetMdiArea()->viewport()->size()));
     int nResult = 0;
     QTimer::singleShot(nSeconds * 1000, [&] {
         if (!pMainFrame->grab().save(strOut)) nResult = 1;
