@@ -17,27 +17,15 @@ fi
 
 site="$(mktemp -d "${TMPDIR:-/tmp}/parvio-demo.XXXXXX")"
 cp -r "$root/examples/." "$site/"
+source "$root/scripts/demo-sims.sh"
 pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$site"
-}
-trap cleanup EXIT
+trap 'stop_demo_sims "$site"' EXIT
 trap 'exit 130' INT TERM
 
 echo "Demo site: $site"
-"$root/build/tools/eboard-sim" --bind 127.0.0.1 --port 5000 &
-pids+=($!)
 cd "$site"
 "$root/build/parvio" &
 parvio_pid=$!
-for cfg in DebugData_CCM*.txt; do
-  n="${cfg#DebugData_CCM}"; n="${n%.txt}"
-  # States move every few seconds, so the markers blink and the counts change.
-  "$root/build/tools/ccm-sim" --ccm "$n" --host 127.0.0.1 --config "$site" \
-      --pattern 1,2,1,3,4,5,1,6 --change 3 --reconnect --quiet &
-  pids+=($!)
-done
+start_demo_sims "$site"
 # The demonstration lasts as long as the main window is open.
 wait "$parvio_pid" || true

@@ -9,12 +9,7 @@
 
 CAboutDlg::CAboutDlg()
 {
-    setObjectName(QStringLiteral("Dialog%1").arg(IDD_ABOUTBOX));
-    setWindowTitle(QStringLiteral("Parvio 정보"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const QFont font = DialogTemplateFont();
-    setFont(font);
-    const CDlgUnits du(font);
+    const CDlgUnits du = SetupTemplateDialog(this, IDD_ABOUTBOX, QStringLiteral("Parvio 정보"));
 
     auto* pIcon = new QLabel(this);
     pIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(du.X(20), du.Y(20)));

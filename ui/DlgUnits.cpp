@@ -1,6 +1,7 @@
 #include "ui/DlgUnits.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 
 CDlgUnits::CDlgUnits(const QFont& font)
@@ -27,4 +28,14 @@ QFont DialogTemplateFont()
     QFont font = QApplication::font();
     font.setPointSize(8);
     return font;
+}
+
+CDlgUnits SetupTemplateDialog(QDialog* pDlg, int nIDD, const QString& strCaption)
+{
+    pDlg->setObjectName(QStringLiteral("Dialog%1").arg(nIDD));
+    pDlg->setWindowTitle(strCaption);
+    pDlg->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const QFont font = DialogTemplateFont();
+    pDlg->setFont(font);
+    return CDlgUnits(font);
 }

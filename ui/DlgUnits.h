@@ -22,3 +22,9 @@ private:
 
 // The font of the dialog templates: the application's font at 8 points.
 QFont DialogTemplateFont();
+
+class QDialog;
+class QString;
+// Makes pDlg the window of template nIDD: caption, system menu, modal frame,
+// template font. Returns the dialog units of that font.
+CDlgUnits SetupTemplateDialog(QDialog* pDlg, int nIDD, const QString& strCaption);

@@ -39,12 +39,7 @@ QRect ParkingSwatchRect(int i)
 
 CParkingStatus::CParkingStatus(QWidget* pParent) : QDialog(pParent)
 {
-    setObjectName(QStringLiteral("Dialog%1").arg(IDD_PARKING_STATUS));
-    setWindowTitle(QStringLiteral("Parking Status Description"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const QFont font = DialogTemplateFont();
-    setFont(font);
-    const CDlgUnits du(font);
+    const CDlgUnits du = SetupTemplateDialog(this, IDD_PARKING_STATUS, QStringLiteral("Parking Status Description"));
     for (int i = 0; i < 7; ++i) {
         const TextRect& r = g_bufTextRect[i];
         auto* pText = new QLabel(QString::fromUtf8(g_bufParkingSwatch[i].pszText), this);
