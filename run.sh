@@ -6,12 +6,15 @@
 #   ./run.sh DIR   Parvio on the site in DIR, nothing simulated
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
+# A site directory is taken relative to where run.sh was started.
+site_dir=""
+if [ $# -ge 1 ]; then site_dir="$(cd "$1" && pwd)"; fi
 cd "$root"
 scripts/deps.sh
 scripts/build.sh release
 
-if [ $# -ge 1 ]; then
-  cd "$1"
+if [ -n "$site_dir" ]; then
+  cd "$site_dir"
   exec "$root/build/parvio"
 fi
 
