@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release tree in build/ and starts Parvio.
+#   ./run.sh       the demonstration: a copy of examples/ in a scratch directory,
+#                  one simulated controller per configured CCM and a simulated
+#                  display board, all on this machine only (127.0.0.1)
+#   ./run.sh DIR   Parvio on the site in DIR, nothing simulated
 set -euo pipefail
-cd "$(dirname "$0")"
+root="$(cd "$(dirname "$0")" && pwd)"
+# A site directory is taken relative to where run.sh was started.
+site_dir=""
+if [ $# -ge 1 ]; then site_dir="$(cd "$1" && pwd)"; fi
+cd "$root"
 scripts/deps.sh
 scripts/build.sh release
-if [ ! -x build/parvio ]; then
-  echo "Parvio's libraries are built, but the main window is not built yet: there is no program to start."
-  exit 0
+
+if [ -n "$site_dir" ]; then
+  cd "$site_dir"
+  exec "$root/build/parvio"
 fi
-exec build/parvio "$@"
+
+site="$(mktemp -d "${TMPDIR:-/tmp}/parvio-demo.XXXXXX")"
+cp -r "$root/examples/." "$site/"
+source "$root/scripts/demo-sims.sh"
+pids=()
+trap 'stop_demo_sims "$site"' EXIT
+trap 'exit 130' INT TERM
+
+echo "Demo site: $site"
+cd "$site"
+"$root/build/parvio" &
+parvio_pid=$!
+start_demo_sims "$site"
+# The demonstration lasts as long as the main window is open.
+wait "$parvio_pid" || true

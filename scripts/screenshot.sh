@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the demonstration (see run.sh) run offscreen for
+# a few seconds with its simulators, grabbed by build/ui/parvio-grab.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/deps.sh
+scripts/build.sh release
+site="$(mktemp -d "${TMPDIR:-/tmp}/parvio-shot.XXXXXX")"
+cp -r examples/. "$site/"
+source "$root/scripts/demo-sims.sh"
+pids=()
+trap 'stop_demo_sims "$site"' EXIT
+start_demo_sims "$site" >/dev/null
+mkdir -p docs
+(cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab" "$root/docs/screenshot.png" 10)
+echo "docs/screenshot.png written"

@@ -1,0 +1,76 @@
+#pragma once
+// The main window. Its constructor loads the site and starts the controller
+// links; its creation builds the panes, hands over the cycle-complete
+// callback and starts the e-board sender; closing and deleting it stop all
+// of that again in reverse order.
+#include <QMainWindow>
+#include <QString>
+#include <QToolBar>
+#include <cstdint>
+
+#include "comm/EBoardSender.h"
+#include "ui/Panes.h"
+
+class CChildFrame;
+class QMdiArea;
+class QMenu;
+
+constexpr uint32_t FWS_ADDTOTITLE = 0x8000;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the window from resource nIDResource: caption, menus,
+    // accelerators, document area, then the creation handler. 0 on failure.
+    int LoadFrame(int nIDResource, uint32_t dwDefaultStyle);
+    int PreCreateWindow(uint32_t& dwStyle);
+    int OnCreate();
+    void OnDestroy();
+    void CreateDockingWindows();
+
+    void OnSettingBdi();
+    void OnSettingCda();
+    void OnWindowTileQuad();
+    void OnWindowManager();
+
+    // Routes a command: active view, then this frame, then the application.
+    void OnCommand(int nID);
+    int IsCommandHandled(int nID) const;
+
+    // A new drawing window: the menu follows whether any is open.
+    void OnChildFrameOpened(CChildFrame* pFrame);
+
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    CChildFrame* MDIGetActive() const;
+    QList<CChildFrame*> GetChildFrames() const;
+    int GetMenuID() const { return m_nIDMenu; }
+
+    // Members in the order they are built; destroyed in reverse.
+    CEBoardLinks m_EBoardLinks;  // m_bufManClNetComm, m_bufStopTHEBoard, m_idxTHEBoard
+    CPaneInfoEboard m_wndPaneInfoEboard;
+    QToolBar m_wndToolBar;
+    CPaneBD m_wndPaneBD;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    int CreateToolBar();
+    void UpdateMenuBar();
+    void UpdateCommandUI(QMenu* pMenu);
+    void FillWindowList(QMenu* pMenu);
+    void TileHorizontally();
+    void SaveWorkspaceState();
+
+    QMdiArea* m_pMdiArea = nullptr;
+    QString m_strTitle;
+    int m_nIDMenu = 0;
+    bool m_bEnableWindowsDialog = false;
+    bool m_bDestroyed = false;
+};

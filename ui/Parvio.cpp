@@ -1,0 +1,176 @@
+#include "ui/Parvio.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/MessageBox.h"
+#include "platform/TimeUtil.h"
+#include "platform/Cp949.h"
+#include "ui/AboutDlg.h"
+#include "ui/AppMenus.h"
+#include "ui/AppStrings.h"
+#include "ui/ChildFrm.h"
+#include "ui/MainFrm.h"
+#include "ui/ParvioDoc.h"
+#include "ui/ParvioView.h"
+#include "ui/Resource.h"
+#include "ui/ViewOpenRequest.h"
+
+ViewOpenRequest g_ViewOpenReq = {0, 0, -1};
+
+namespace {
+
+CParvioApp* s_pApp = nullptr;
+
+constexpr uint32_t MAINFRAME_STYLE = 0xCF8000;  // overlapped window, FWS_ADDTOTITLE
+
+std::unique_ptr<CParvioDoc> NewDoc() { return std::make_unique<CParvioDoc>(); }
+CChildFrame* NewFrame() { return new CChildFrame; }
+CParvioView* NewView() { return new CParvioView; }
+
+// A string-table message through the operator message-box hook, which
+// takes code page 949 like every text of the core.
+void ShowStringBox(int nID)
+{
+    std::string strCp949;
+    Utf8ToCp949(LoadAppString(nID).toStdString(), strCp949);
+    AfxMessageBox(strCp949.c_str());
+}
+
+}  // namespace
+
+CParvioApp* AfxGetApp() { return s_pApp; }
+
+QWidget* AfxGetMainWnd() { return s_pApp ? s_pApp->GetMainFrame() : nullptr; }
+
+void CleanWorkspaceState()
+{
+    QSettings settings(QStringLiteral("Parvio"), QStringLiteral("Parvio"));
+    settings.remove(QStringLiteral("Workspace"));
+}
+
+CParvioApp::CParvioApp() : m_bHiColorIcons(1) { s_pApp = this; }
+
+CParvioApp::~CParvioApp()
+{
+    ExitInstance();
+    if (s_pApp == this) s_pApp = nullptr;
+}
+
+int CParvioApp::SocketInit()
+{
+    // Sockets work when one can be made.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    ::close(fd);
+    return 1;
+}
+
+int CParvioApp::OleInit() { return 1; }
+
+CMainFrame* CParvioApp::CreateMainFrame() { return new CMainFrame; }
+
+int CParvioApp::InitInstance()
+{
+    if (!SocketInit()) {
+        ShowStringBox(IDP_SOCKETS_INIT_FAILED);
+        return 0;
+    }
+    if (!OleInit()) {
+        ShowStringBox(IDP_OLE_INIT_FAILED);
+        return 0;
+    }
+    // Settings key "Parvio"; whatever layout an earlier run stored is erased,
+    // so every start has the layout the main frame builds.
+    CleanWorkspaceState();
+    PreLoadState();
+
+    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(IDR_ParvioTYPE, &NewDoc, &NewFrame, &NewView);
+
+    CMainFrame* pMainFrame = CreateMainFrame();
+    if (!pMainFrame || !pMainFrame->LoadFrame(IDR_MAINFRAME, MAINFRAME_STYLE)) {
+        // Its destructor stops the link and poll threads the constructor started.
+        delete pMainFrame;
+        return 0;
+    }
+    m_pMainWnd = pMainFrame;
+
+    // The command line is read, and then nothing is done with it.
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QString());
+    parser.parse(QCoreApplication::arguments());
+
+    pMainFrame->showMaximized();
+    pMainFrame->update();
+
+    g_ViewOpenReq = {0, 0, -1};
+    OnFileNew();
+    // The view takes the request inside the new-document command, on this
+    // thread; if no view was made there is nothing to wait for.
+    return 1;
+}
+
+int CParvioApp::ExitInstance()
+{
+    if (m_pMainWnd) delete m_pMainWnd.data();
+    delete m_pEditMenu;
+    m_pEditMenu = nullptr;
+    m_pMenuOwner.reset();
+    return 0;
+}
+
+void CParvioApp::PreLoadState()
+{
+    if (m_pEditMenu) return;
+    m_pMenuOwner = std::make_unique<QWidget>();
+    m_pEditMenu = LoadPopupMenu(IDR_POPUP_EDIT, m_pMenuOwner.get(), [](int) {});
+    m_pEditMenu->setObjectName(LoadAppString(IDS_EDIT_MENU));
+}
+
+QMenu* CParvioApp::GetContextMenu(const QString& strName) const
+{
+    return m_pEditMenu && m_pEditMenu->objectName() == strName ? m_pEditMenu : nullptr;
+}
+
+int CParvioApp::HandlesCommand(int nID)
+{
+    return nID == ID_APP_ABOUT || nID == ID_FILE_NEW || nID == ID_FILE_OPEN || nID == ID_FILE_SAVE;
+}
+
+int CParvioApp::OnCmdMsg(int nID)
+{
+    switch (nID) {
+    case ID_APP_ABOUT: OnAppAbout(); return 1;
+    case ID_FILE_NEW: OnFileNew(); return 1;
+    case ID_FILE_OPEN: OnFileOpen(); return 1;
+    case ID_FILE_SAVE: return 1;  // a document has nothing to write
+    default: return 0;
+    }
+}
+
+void CParvioApp::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CParvioApp::OnFileNew()
+{
+    CMainFrame* pMainFrame = GetMainFrame();
+    if (!pMainFrame || !m_pDocTemplate) return;
+    if (CChildFrame* pFrame = m_pDocTemplate->OpenNewDocument(pMainFrame->GetMdiArea()))
+        pMainFrame->OnChildFrameOpened(pFrame);
+}
+
+void CParvioApp::OnFileOpen()
+{
+    // The chosen file is never read: it only asks for one more view.
+    const QString strPath = QFileDialog::getOpenFileName(GetMainFrame(), QString(), QString(),
+                                                         QStringLiteral("모든 파일 (*.*)"));
+    if (!strPath.isEmpty()) OnFileNew();
+}

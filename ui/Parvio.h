@@ -1,0 +1,62 @@
+#pragma once
+// The application object: start-up in a fixed order, the one document type
+// (document, child frame, drawing view), the application's own commands.
+#include <QPointer>
+
+#include "ui/MainFrm.h"
+#include <memory>
+
+#include "ui/DocTemplate.h"
+
+class CMainFrame;
+class QMenu;
+class QWidget;
+
+class CParvioApp {
+public:
+    CParvioApp();
+    virtual ~CParvioApp();
+    CParvioApp(const CParvioApp&) = delete;
+    CParvioApp& operator=(const CParvioApp&) = delete;
+
+    // Needs the QApplication. 1: the message loop may run; 0: end.
+    virtual int InitInstance();
+    // Deletes a main frame that is still there (stopping all threads).
+    virtual int ExitInstance();
+    virtual void PreLoadState();
+    virtual void LoadCustomState() {}
+    virtual void SaveCustomState() {}
+
+    void OnAppAbout();
+    void OnFileNew();
+    void OnFileOpen();
+    // 1 when nID is one of the application's commands (and it ran).
+    int OnCmdMsg(int nID);
+    static int HandlesCommand(int nID);
+
+    CMainFrame* GetMainFrame() const { return m_pMainWnd.data(); }
+    CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+    // Menus registered with the context-menu manager, by name.
+    QMenu* GetContextMenu(const QString& strName) const;
+
+    int m_bHiColorIcons;
+
+protected:
+    // The platform libraries; overridable so their failure paths can run.
+    virtual int SocketInit();
+    virtual int OleInit();
+    virtual CMainFrame* CreateMainFrame();
+
+private:
+    QPointer<CMainFrame> m_pMainWnd;
+    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    std::unique_ptr<QWidget> m_pMenuOwner;  // owns the registered context menus
+    QMenu* m_pEditMenu = nullptr;
+};
+
+// The application object constructed last, and its main window.
+CParvioApp* AfxGetApp();
+QWidget* AfxGetMainWnd();
+
+// Erases the stored window and pane layout under the settings key "Parvio".
+void CleanWorkspaceState();

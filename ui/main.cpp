@@ -1,0 +1,26 @@
+// Parvio: the car park's monitoring server.
+#include <QApplication>
+
+#include "platform/qt/QtMessageBox.h"
+#include "ui/Parvio.h"
+#include "ui/StopSignal.h"
+
+CParvioApp theApp;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Parvio"));
+    QApplication::setApplicationName(QStringLiteral("Parvio"));
+    InstallQtMessageBoxHook();
+    InstallStopSignalHandlers();
+    if (!theApp.InitInstance()) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    const int nResult = QApplication::exec();
+    // The closed main window deletes itself on the way out of the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    theApp.ExitInstance();
+    return nResult;
+}
