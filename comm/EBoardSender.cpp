@@ -58,7 +58,12 @@ void StartEBoardSenders(CEBoardLinks& links)
     for (int32_t i = 0; i < NUM_EBOARD; ++i) {
         links.m_bufStopTHEBoard[i].store(0);
         links.m_idxTHEBoard.store(i);
-        links.m_bufTHEBoard[i].Start(&TH_EBoardSend, &links);
+        if (!links.m_bufTHEBoard[i].Start(&TH_EBoardSend, &links)) {
+            // No thread will take the index: nothing to wait for, and no
+            // stop hand-over to make for it later.
+            links.m_idxTHEBoard.store(-1);
+            continue;
+        }
         while (links.m_idxTHEBoard.load() != -1) Sleep(0);
     }
 }
