@@ -23,6 +23,9 @@ CParvioView::CParvioView()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    // The display window object exists before the view is registered: the
+    // poll thread may pass a repaint request to it from then on.
+    m_pBDDispWnd = new CBD_DispWnd;
     {
         // The poll thread walks the records under this lock, so it sees
         // either no view or a view that is complete enough to take requests.
@@ -31,7 +34,6 @@ CParvioView::CParvioView()
         m_bRegistered = true;
     }
     g_ViewOpenReq.bDone = 1;
-    m_pBDDispWnd = new CBD_DispWnd;
 }
 
 CParvioView::~CParvioView()
