@@ -146,6 +146,13 @@ void CManNetComm::RunThread()
             }
             RunTransaction();
         }
+        // A request posted after the last pass began is refused, not left
+        // waiting on an event nobody will signal.
+        if (m_nCmdReq.load() != NET_CMD_NONE) {
+            m_bResult.store(0);
+            m_nCmdReq.store(NET_CMD_NONE);
+            m_hEvtDone.Set();
+        }
         m_pSockCCM->Close();
     }
 

@@ -41,7 +41,7 @@ int WsaErrorFromErrno(int nErrno)
     case ETIMEDOUT: return WSAETIMEDOUT;
     case ECONNREFUSED: return WSAECONNREFUSED;
     case EHOSTUNREACH: return WSAEHOSTUNREACH;
-    default: return 10000 + nErrno;
+    default: return WSA_UNMAPPED_BASE + nErrno;
     }
 }
 

@@ -32,8 +32,13 @@ constexpr int WSAEHOSTUNREACH = 10065;
 
 constexpr int SOCKET_ERROR = -1;
 
-// Maps a POSIX errno onto the Windows Sockets number. An errno without a
-// counterpart becomes 10000 + errno, which never equals a number above.
+// An errno without a Windows Sockets counterpart is reported as this base
+// plus the errno: a range no Windows Sockets number uses, so it can never be
+// mistaken for one the link logic tests (10000 + errno could: EDEADLK would
+// read as WSAEWOULDBLOCK).
+constexpr int WSA_UNMAPPED_BASE = 20000;
+
+// Maps a POSIX errno onto the Windows Sockets number.
 int WsaErrorFromErrno(int nErrno);
 
 class CAsyncSocket {

@@ -17,7 +17,13 @@ bool CWorkerThread::Start(ThreadProc pfn, void* pParam)
 
 void CWorkerThread::Join()
 {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    if (!m_thread.joinable()) return;
+    // A thread that ends its own handle cannot wait for itself; letting it
+    // go keeps the handle's destructor from ending the program.
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
 }
 
 void StopWorkerThread(std::atomic<int32_t>& nFlag, int32_t nRequest, int32_t nAck, uint32_t dwPollMs,

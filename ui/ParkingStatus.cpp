@@ -1,5 +1,6 @@
 #include "ui/ParkingStatus.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -48,12 +49,28 @@ CParkingStatus::CParkingStatus(QWidget* pParent) : QDialog(pParent)
         // must not cut the Korean words.
         rc.setWidth(std::max(rc.width(), pText->sizeHint().width()));
         rc.setHeight(std::max(rc.height(), pText->sizeHint().height()));
+        // The swatches stand in pixels, the texts in font units; with a font
+        // other than the template's the rows would drift apart, so each text
+        // is set level with its swatch, to the right of it.
+        const QRect rcSwatch = ParkingSwatchRect(i);
+        rc.moveLeft(std::max(rc.left(), rcSwatch.right() + 5));
+        rc.moveTop(rcSwatch.center().y() - rc.height() / 2);
         pText->setGeometry(rc);
-        pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     // The swatches are in pixels: the last ends at row 229, so the client
     // area keeps at least 240 rows whatever the font.
     setFixedSize(std::max(du.X(DLG_CX), 240), std::max(du.Y(DLG_CY), 240));
+}
+
+void CParkingStatus::keyPressEvent(QKeyEvent* pEvent)
+{
+    // No button takes Enter, yet Enter closes the legend like Esc.
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
 }
 
 void CParkingStatus::paintEvent(QPaintEvent* pEvent)

@@ -23,5 +23,6 @@ public:
     int DoModal() { return exec(); }
 
 protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 };

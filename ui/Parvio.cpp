@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QSettings>
 #include <sys/socket.h>
@@ -172,5 +174,27 @@ void CParvioApp::OnFileOpen()
     // The chosen file is never read: it only asks for one more view.
     const QString strPath = QFileDialog::getOpenFileName(GetMainFrame(), QString(), QString(),
                                                          QStringLiteral("모든 파일 (*.*)"));
-    if (!strPath.isEmpty()) OnFileNew();
+    if (!strPath.isEmpty()) OpenDocumentFile(strPath);
+}
+
+CChildFrame* CParvioApp::OpenDocumentFile(const QString& strPath)
+{
+    CMainFrame* pMainFrame = GetMainFrame();
+    if (!pMainFrame || !m_pDocTemplate) return nullptr;
+    const std::string strCanonical = QFileInfo(strPath).absoluteFilePath().toStdString();
+    // A file an open document already holds activates that document's
+    // window instead of opening it a second time.
+    for (QMdiSubWindow* pSub : pMainFrame->GetMdiArea()->subWindowList()) {
+        auto* pFrame = qobject_cast<CChildFrame*>(pSub);
+        if (pFrame && pFrame->GetActiveDocument() &&
+            pFrame->GetActiveDocument()->GetPathName() == strCanonical) {
+            pMainFrame->GetMdiArea()->setActiveSubWindow(pFrame);
+            return pFrame;
+        }
+    }
+    CChildFrame* pFrame = m_pDocTemplate->OpenNewDocument(pMainFrame->GetMdiArea());
+    if (!pFrame) return nullptr;
+    if (pFrame->GetActiveDocument()) pFrame->GetActiveDocument()->SetPathName(strCanonical);
+    pMainFrame->OnChildFrameOpened(pFrame);
+    return pFrame;
 }

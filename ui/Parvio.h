@@ -8,6 +8,7 @@
 
 #include "ui/DocTemplate.h"
 
+class CChildFrame;
 class CMainFrame;
 class QMenu;
 class QWidget;
@@ -30,6 +31,10 @@ public:
     void OnAppAbout();
     void OnFileNew();
     void OnFileOpen();
+    // What Ctrl+O does once a file is chosen: one more view on base-drawing
+    // position 0 (the file is never read), or, when an open document holds
+    // the file already, that document's window activated.
+    CChildFrame* OpenDocumentFile(const QString& strPath);
     // 1 when nID is one of the application's commands (and it ran).
     int OnCmdMsg(int nID);
     static int HandlesCommand(int nID);

@@ -138,3 +138,26 @@ TEST_F(CAppTest, TileQuadArrangesTheViewsOfSlotsZeroToThree)
     }
     EXPECT_EQ(g_InfoBDA.pBDI[3].pView->parentWidget()->windowTitle(), QStringLiteral("지하 4층"));
 }
+
+TEST_F(CAppTest, OpeningAFileAddsAViewUnlessADocumentHoldsItAlready)
+{
+    UseDemoSite();
+    CMainFrame* pFrame = Start();
+    ASSERT_NE(pFrame, nullptr);
+    m_site.Write("notes.txt", "not a drawing");
+    m_site.Write("other.txt", "");
+    const QString strNotes = QString::fromStdString(m_site.File("notes.txt"));
+
+    CChildFrame* pOpened = m_app.OpenDocumentFile(strNotes);
+    ASSERT_NE(pOpened, nullptr);
+    EXPECT_EQ(pFrame->GetChildFrames().size(), 2);
+    EXPECT_EQ(pOpened->windowTitle(), QStringLiteral("주차장 전체"));  // always position 0
+
+    EXPECT_EQ(m_app.OpenDocumentFile(strNotes), pOpened);  // held already: activated, not reopened
+    EXPECT_EQ(pFrame->GetChildFrames().size(), 2);
+    EXPECT_EQ(pFrame->GetMdiArea()->activeSubWindow(), pOpened);
+
+    EXPECT_NE(m_app.OpenDocumentFile(QString::fromStdString(m_site.File("other.txt"))), pOpened);
+    EXPECT_EQ(pFrame->GetChildFrames().size(), 3);
+    EXPECT_EQ(ReadFileBytes(m_site.File("notes.txt")).size(), 13u);  // never changed
+}

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "ui/ParkingStatus.h"
 
@@ -27,7 +28,21 @@ TEST(ParkingStatusTest, SevenSwatchesWithBlackOutlineAndTheirTexts)
         EXPECT_NE(img.pixel(32, y + 15), qRgb(0, 0, 0)) << i;      // bottom edge excluded
         EXPECT_EQ(labels[i]->text(), QString::fromUtf8(g_bufParkingSwatch[i].pszText));
         EXPECT_GT(labels[i]->geometry().left(), 45) << i;          // right of its swatch
+        const int yMid = labels[i]->geometry().center().y();       // and level with it
+        EXPECT_GE(yMid, y) << i;
+        EXPECT_LT(yMid, y + 15) << i;
     }
     EXPECT_EQ(labels[0]->text(), QStringLiteral("빈공간"));
     EXPECT_EQ(labels[6]->text(), QStringLiteral("주차 공간 (24시간 이상)"));
+}
+
+TEST(ParkingStatusTest, EnterAndEscCloseIt)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        CParkingStatus dlg(nullptr);
+        dlg.show();
+        ASSERT_TRUE(dlg.isVisible());
+        QTest::keyClick(&dlg, key);
+        EXPECT_FALSE(dlg.isVisible()) << key;
+    }
 }

@@ -14,7 +14,7 @@ TEST(AsyncSocket, ErrnoMapsOntoWindowsSocketsNumbers)
         {EISCONN, 10056},     {ECONNRESET, 10054},  {ECONNABORTED, 10053}, {EPIPE, 10053},
         {ENOTCONN, 10057},    {EINVAL, 10022},      {ENOTSOCK, 10038},    {EBADF, 10038},
         {ENETDOWN, 10050},    {EMSGSIZE, 10040},    {EOPNOTSUPP, 10045},  {ESHUTDOWN, 10058},
-        {ECONNREFUSED, 10061}, {EADDRINUSE, 10048}, {EDOM, 10000 + EDOM},
+        {ECONNREFUSED, 10061}, {EADDRINUSE, 10048}, {EDOM, WSA_UNMAPPED_BASE + EDOM}, {EDEADLK, WSA_UNMAPPED_BASE + EDEADLK},
     };
     for (auto [e, w] : cases) EXPECT_EQ(WsaErrorFromErrno(e), w) << e;
 }
