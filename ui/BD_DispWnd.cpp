@@ -88,6 +88,9 @@ int CBD_DispWnd::LoadImage(const std::string& strPath)
     // The extension is a hint; a file whose content is of another format
     // is still recognised by its content.
     const QString strFile = QString::fromStdString(Cp949ToUtf8(strPath));
+    // Qt refuses images over 128 MB decoded by default; a floor plan of
+    // 6000 x 6000 pixels is larger than that and must still load.
+    QImageReader::setAllocationLimit(IMAGE_ALLOC_LIMIT_MB);
     QImageReader reader(strFile, QByteArray::fromStdString(strExt));
     QImage img;
     bool bRead = reader.read(&img);

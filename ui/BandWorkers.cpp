@@ -1,6 +1,7 @@
 #include "ui/BandWorkers.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,13 @@ void RunInBands(int32_t nRows, int32_t nMinRows, const std::function<void(int32_
     auto band = [&](int32_t k) { fn(static_cast<int32_t>(int64_t(nRows) * k / nBands), static_cast<int32_t>(int64_t(nRows) * (k + 1) / nBands)); };
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(nBands - 1));
-    for (int32_t k = 1; k < nBands; ++k) workers.emplace_back(band, k);
+    int32_t k = 1;
+    try {
+        for (; k < nBands; ++k) workers.emplace_back(band, k);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the calling thread paints what is left.
+        for (; k < nBands; ++k) band(k);
+    }
     band(0);
     for (std::thread& t : workers) t.join();
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/MessageBox.h"
+#include "platform/qt/KeyState.h"
 #include "platform/TimeUtil.h"
 #include "platform/Cp949.h"
 #include "ui/AboutDlg.h"
@@ -79,6 +80,9 @@ CMainFrame* CParvioApp::CreateMainFrame() { return new CMainFrame; }
 
 int CParvioApp::InitInstance()
 {
+    // The drawing windows tell the left Shift key from the right one by the
+    // key events this filter watches; without it neither modifier click works.
+    InstallKeyStateFilter(QCoreApplication::instance());
     if (!SocketInit()) {
         ShowStringBox(IDP_SOCKETS_INIT_FAILED);
         return 0;

@@ -3,7 +3,10 @@
 #include <QMenuBar>
 #include <QSettings>
 
+#include <QKeyEvent>
+
 #include "AppFixture.h"
+#include "platform/qt/KeyState.h"
 #include "comm/ManNetCommPoll.h"
 #include "platform/Cp949.h"
 #include "ui/ChildFrm.h"
@@ -147,4 +150,19 @@ TEST_F(CAppTest, SocketFailureShowsOnlyItsMessageAndCreatesNoWindow)
     Utf8ToCp949("Windows 소켓을 초기화하지 못했습니다.", strExpected);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{strExpected});
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
+}
+
+// The application watches the keys itself: a left-Shift press reaches the
+// drawing windows' rules without any test hook.
+TEST_F(CAppTest, StartUpInstallsTheModifierKeyWatch)
+{
+    UseEmptySite();
+    CMainFrame* pFrame = Start();
+    ASSERT_NE(pFrame, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0, 0xFFE1, 0);
+    QApplication::sendEvent(pFrame, &press);
+    EXPECT_TRUE(IsLeftShiftDown());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, 0, 0xFFE1, 0);
+    QApplication::sendEvent(pFrame, &release);
+    EXPECT_FALSE(IsLeftShiftDown());
 }

@@ -173,6 +173,22 @@ TEST_F(DispWndPaintTest, ExtensionIsOnlyAHintAndCp949PathsAreConverted)
     EXPECT_EQ(img.pixel(10, 10), RGB_IMAGE);
 }
 
+TEST_F(DispWndPaintTest, AFloorPlanOverQtsDefaultSizeLimitStillLoads)
+{
+    // 6000 x 6000 pixels decode to 144 MB, over the 128 MB Qt allows unless told otherwise.
+    {
+        QImage imgSrc(6000, 6000, QImage::Format_RGB32);
+        imgSrc.fill(RGB_IMAGE);
+        ASSERT_TRUE(imgSrc.save(QString::fromStdString(m_dir.File("large.png")), "PNG"));
+    }
+    SetPath(m_dir.File("large.png"));
+    CMessageBoxRecorder rec;
+    CBD_DispWnd& wnd = Open(64, 48);
+    Paint();
+    EXPECT_TRUE(rec.Texts().empty());
+    EXPECT_EQ(wnd.GetImageSize(), (DispPoint{6000, 6000}));
+}
+
 TEST_F(DispWndPaintTest, CornersBeyondSixteenBitsAreDrawnWhereTheyBelong)
 {
     // At 8x an image x of 4500 is 36000 zoomed pixels: past the 16-bit
