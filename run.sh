@@ -22,7 +22,17 @@ site="$(mktemp -d "${TMPDIR:-/tmp}/parvio-demo.XXXXXX")"
 cp -r "$root/examples/." "$site/"
 source "$root/scripts/demo-sims.sh"
 pids=()
-trap 'stop_demo_sims "$site"' EXIT
+parvio_pid=""
+# However the demonstration ends, Parvio is closed first (it shuts down in
+# order on SIGTERM), then the simulators, then the scratch site goes.
+stop_demo() {
+  if [ -n "$parvio_pid" ] && kill -0 "$parvio_pid" 2>/dev/null; then
+    kill -TERM "$parvio_pid" 2>/dev/null || true
+    wait "$parvio_pid" 2>/dev/null || true
+  fi
+  stop_demo_sims "$site"
+}
+trap stop_demo EXIT
 trap 'exit 130' INT TERM
 
 echo "Demo site: $site"
