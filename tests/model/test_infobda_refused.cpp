@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,6 +48,18 @@ std::vector<std::string> KeptCopies(const std::filesystem::path& dir)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().filename().string().rfind("InfoBDA.dat.damaged-", 0) == 0) copies.push_back(e.path().string());
     return copies;
+}
+
+// "InfoBDA.dat.damaged-" followed by YYYYMMDD-HHMMSS.
+bool IsStampedCopyName(const std::string& strName)
+{
+    const std::string strPrefix = "InfoBDA.dat.damaged-";
+    if (strName.size() != strPrefix.size() + 15 || strName.compare(0, strPrefix.size(), strPrefix) != 0) return false;
+    for (size_t i = 0; i < 15; ++i) {
+        const char c = strName[strPrefix.size() + i];
+        if (i == 8 ? c != '-' : (c < '0' || c > '9')) return false;
+    }
+    return true;
 }
 
 // A good file of the small table, as saved.
@@ -114,8 +125,7 @@ TEST(InfoBDARefused, RefusedFileIsCopiedThenToldAndTheCopyOutlivesTheNextSave)
         EXPECT_EQ(g_InfoBDA.nMainBDI, 0);
         const auto copies = KeptCopies(site.Path());
         ASSERT_EQ(copies.size(), 1u);
-        EXPECT_TRUE(std::regex_match(std::filesystem::path(copies[0]).filename().string(),
-                                     std::regex(R"(InfoBDA\.dat\.damaged-\d{8}-\d{6})")));
+        EXPECT_TRUE(IsStampedCopyName(std::filesystem::path(copies[0]).filename().string())) << copies[0];
         EXPECT_EQ(ReadFileBytes(copies[0]), damaged);
         const auto shown = boxes.Boxes();
         ASSERT_EQ(shown.size(), 1u);
