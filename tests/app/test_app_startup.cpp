@@ -8,6 +8,7 @@
 #include "AppFixture.h"
 #include "platform/qt/KeyState.h"
 #include "comm/ManNetCommPoll.h"
+#include "model/InfoBDAFixture.h"
 #include "platform/Cp949.h"
 #include "ui/ChildFrm.h"
 #include "ui/ParvioView.h"
@@ -147,8 +148,7 @@ TEST_F(CAppTest, RefusedDrawingFileIsKeptAndToldThenStartUpGoesOn)
 {
     UseEmptySite();
     std::vector<unsigned char> damaged(INFOBDA_HEADER_BYTES - 1, 0x5A);  // cut short
-    std::ofstream(m_site.File("InfoBDA.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(damaged.data()), damaged.size());
+    WriteBytes(m_site.File("InfoBDA.dat"), damaged);
     CMainFrame* pFrame = Start();
     ASSERT_NE(pFrame, nullptr);
     EXPECT_NE(g_pManNetCommPoll, nullptr);

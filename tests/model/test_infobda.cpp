@@ -23,14 +23,6 @@ int16_t Le16(const std::vector<unsigned char>& b, size_t off)
 {
     return static_cast<int16_t>(b[off] | (b[off + 1] << 8));
 }
-void SetLe32(std::vector<unsigned char>& b, size_t off, int32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
-}
-void WriteBytes(const std::string& strPath, const std::vector<unsigned char>& b)
-{
-    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 constexpr size_t kRec0 = INFOBDA_HEADER_BYTES;
 constexpr size_t kPlace0 = INFOBDA_HEADER_BYTES + 32 * INFOBDA_RECORD_BYTES;

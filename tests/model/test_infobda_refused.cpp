@@ -24,16 +24,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void WriteBytes(const std::string& strPath, const Bytes& b)
-{
-    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
-
-void SetLe32(Bytes& b, size_t off, int32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
-}
-
 std::string Cp949(const std::string& strUtf8)
 {
     std::string str;
