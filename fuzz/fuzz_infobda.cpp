@@ -9,10 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     static InfoBDAHeader s_h{};
     FILE* fp = nSize > 0 ? fmemopen(const_cast<uint8_t*>(pData), nSize, "rb") : nullptr;
-    const int nLoaded = LoadInfoBDAStream(fp, s_h);
+    InfoBDAReject nReject = INFOBDA_NO_MEMORY;
+    const int nLoaded = LoadInfoBDAStream(fp, s_h, &nReject);
     if (fp) std::fclose(fp);
+    // The reason agrees with the result: every refusal names one.
+    if ((nLoaded == 1) != (nReject == INFOBDA_TAKEN)) __builtin_trap();
     if (!nLoaded) {
         if (s_h.pBDI || s_h.nSlotAlloc || s_h.nMainBDI) __builtin_trap();
+        if (nSize < INFOBDA_HEADER_BYTES && nReject != INFOBDA_SHORT_HEADER && nReject != INFOBDA_MISSING)
+            __builtin_trap();
         return 0;
     }
     if (InfoBDAFileLength(s_h) > static_cast<int64_t>(nSize)) __builtin_trap();

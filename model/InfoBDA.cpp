@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "model/DrawingLock.h"
+#include "model/InfoBDARefused.h"
 #include "platform/FileSys.h"
+#include "platform/MessageBox.h"
+#include "platform/TimeUtil.h"
 
 InfoBDAHeader g_InfoBDA;
 
@@ -14,7 +17,18 @@ void LoadInfoBDA()
         FreeInfoBDA(g_InfoBDA);  // a path that does not fit: as if there were no file
         return;
     }
-    LoadInfoBDAFile(szPath, g_InfoBDA);
+    InfoBDAReject nReject = INFOBDA_TAKEN;
+    if (LoadInfoBDAFile(szPath, g_InfoBDA, &nReject) || nReject == INFOBDA_MISSING) return;
+
+    // Refused: the next save of the drawing settings would replace the file,
+    // so a copy is made now, before anything else runs, and the operator told.
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    std::string strCopyPath;
+    int nCopyErrno = 0;
+    KeepRefusedInfoBDA(szPath, st, strCopyPath, nCopyErrno);
+    AfxMessageBox(RefusedInfoBDAMessage(nReject, szPath, strCopyPath, nCopyErrno).c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 int SaveInfoBDA(std::string* pstrError)

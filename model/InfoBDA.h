@@ -78,8 +78,26 @@ struct InfoBDAHeader {
 
 extern InfoBDAHeader g_InfoBDA;
 
-// Reads "InfoBDA.dat" of the current directory into g_InfoBDA. A missing,
-// short or untrustworthy file leaves the table empty; nothing is reported.
+// Why a drawing file was not taken (INFOBDA_TAKEN when it was).
+enum InfoBDAReject : int {
+    INFOBDA_TAKEN = 0,
+    INFOBDA_MISSING,             // nothing at the path
+    INFOBDA_CANNOT_OPEN,         // there, but cannot be opened for reading
+    INFOBDA_READ_ERROR,          // reading failed before the end of the file
+    INFOBDA_SHORT_HEADER,        // ends inside the header
+    INFOBDA_BAD_COUNT,           // a drawing count negative or beyond its limit
+    INFOBDA_BAD_SLOT,            // a position names a slot outside the record array
+    INFOBDA_SHORT_RECORDS,       // ends inside the drawing records
+    INFOBDA_BAD_PLACEMENT_COUNT, // a placement count negative or beyond its limit
+    INFOBDA_SHORT_PLACEMENTS,    // ends inside the placements
+    INFOBDA_NO_MEMORY,           // the arrays its counts call for cannot be had
+};
+
+// Reads "InfoBDA.dat" of the current directory into g_InfoBDA. A missing
+// file leaves the table empty without a word. A file that is there but is
+// refused also leaves the table empty; it is first copied byte for byte
+// beside itself (see KeepRefusedInfoBDA) so no later save can lose it, and
+// one message box tells the operator why it was refused and where the copy is.
 void LoadInfoBDA();
 
 // Writes g_InfoBDA to "InfoBDA.dat" of the current directory. The file is
@@ -90,9 +108,9 @@ int SaveInfoBDA(std::string* pstrError = nullptr);
 
 // The same for any path and header. The loader replaces iBDA's content
 // (freeing what it held) and returns 1 when the file was taken, 0 when it
-// was missing or rejected (iBDA is then all zero).
-int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA);
-int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA);
+// was missing or rejected (iBDA is then all zero); *pnReject says why.
+int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
+int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError);
 
 // Frees every array and zeroes the header (under the drawing-data lock).

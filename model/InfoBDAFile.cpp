@@ -175,18 +175,19 @@ bool IsSlot(int32_t idxSlot, int32_t nSlotAlloc) { return idxSlot >= 0 && idxSlo
 
 // Counts within their limits and every slot a position names below the
 // capacity; otherwise nothing in the file can be relied on.
-bool IsHeaderTrustworthy(const InfoBDAHeader& h)
+InfoBDAReject CheckHeader(const InfoBDAHeader& h)
 {
-    if (h.nSlotAlloc < 0 || h.nSlotAlloc > MAX_SLOT) return false;
-    if (h.nSlotUsed < 0 || h.nSlotUsed > h.nSlotAlloc) return false;
-    if (h.nMainBDI < 0 || h.nMainBDI > MAX_MAIN_BDI) return false;
+    if (h.nSlotAlloc < 0 || h.nSlotAlloc > MAX_SLOT) return INFOBDA_BAD_COUNT;
+    if (h.nSlotUsed < 0 || h.nSlotUsed > h.nSlotAlloc) return INFOBDA_BAD_COUNT;
+    if (h.nMainBDI < 0 || h.nMainBDI > MAX_MAIN_BDI) return INFOBDA_BAD_COUNT;
+    for (int32_t k = 0; k < h.nMainBDI; ++k)
+        if (h.nSubBDI[k] < 0 || h.nSubBDI[k] > MAX_SUB_BDI) return INFOBDA_BAD_COUNT;
     for (int32_t k = 0; k < h.nMainBDI; ++k) {
-        if (h.nSubBDI[k] < 0 || h.nSubBDI[k] > MAX_SUB_BDI) return false;
-        if (!IsSlot(h.idxSlotMain[k], h.nSlotAlloc)) return false;
+        if (!IsSlot(h.idxSlotMain[k], h.nSlotAlloc)) return INFOBDA_BAD_SLOT;
         for (int32_t j = 0; j < h.nSubBDI[k]; ++j)
-            if (!IsSlot(h.idxSlotSub[k][j], h.nSlotAlloc)) return false;
+            if (!IsSlot(h.idxSlotSub[k][j], h.nSlotAlloc)) return INFOBDA_BAD_SLOT;
     }
-    return true;
+    return INFOBDA_TAKEN;
 }
 
 bool IsRecordTrustworthy(const BDInfo& r)
@@ -194,7 +195,12 @@ bool IsRecordTrustworthy(const BDInfo& r)
     return r.nDIAlloc >= 0 && r.nDIAlloc <= MAX_DI && r.nDI >= 0 && r.nDI <= r.nDIAlloc;
 }
 
-bool ReadExact(FILE* fp, void* pBuf, size_t n) { return n == 0 || std::fread(pBuf, 1, n, fp) == n; }
+// INFOBDA_TAKEN when all n bytes came; nShort when the file ended first.
+InfoBDAReject ReadExact(FILE* fp, void* pBuf, size_t n, InfoBDAReject nShort)
+{
+    if (n == 0 || std::fread(pBuf, 1, n, fp) == n) return INFOBDA_TAKEN;
+    return std::ferror(fp) ? INFOBDA_READ_ERROR : nShort;
+}
 
 // Bytes left from the current position, or -1 when the stream cannot tell.
 int64_t BytesLeft(FILE* fp)
@@ -215,45 +221,47 @@ void DeleteLoaded(InfoBDAHeader& h)
     h.pBDI = nullptr;
 }
 
-// Reads the whole file into h (which owns nothing yet). False: rejected.
-bool ReadAll(FILE* fp, InfoBDAHeader& h)
+// Reads the whole file into h (which owns nothing yet); anything but
+// INFOBDA_TAKEN rejects it.
+InfoBDAReject ReadAll(FILE* fp, InfoBDAHeader& h)
 {
     std::vector<uint8_t> buf(INFOBDA_HEADER_BYTES);
-    if (!ReadExact(fp, buf.data(), buf.size())) return false;
+    InfoBDAReject nReject = ReadExact(fp, buf.data(), buf.size(), INFOBDA_SHORT_HEADER);
+    if (nReject != INFOBDA_TAKEN) return nReject;
     ReadHeader(buf.data(), h);
-    if (!IsHeaderTrustworthy(h)) return false;
-    if (h.nSlotAlloc == 0) return true;
+    if ((nReject = CheckHeader(h)) != INFOBDA_TAKEN) return nReject;
+    if (h.nSlotAlloc == 0) return INFOBDA_TAKEN;
 
     const size_t nRecBytes = INFOBDA_RECORD_BYTES * static_cast<size_t>(h.nSlotAlloc);
     const int64_t nLeft = BytesLeft(fp);
-    if (nLeft >= 0 && nLeft < static_cast<int64_t>(nRecBytes)) return false;
+    if (nLeft >= 0 && nLeft < static_cast<int64_t>(nRecBytes)) return INFOBDA_SHORT_RECORDS;
     buf.resize(nRecBytes);
-    if (!ReadExact(fp, buf.data(), nRecBytes)) return false;
+    if ((nReject = ReadExact(fp, buf.data(), nRecBytes, INFOBDA_SHORT_RECORDS)) != INFOBDA_TAKEN) return nReject;
 
     h.pBDI = new (std::nothrow) BDInfo[h.nSlotAlloc]();
-    if (!h.pBDI) return false;
+    if (!h.pBDI) return INFOBDA_NO_MEMORY;
     int64_t nPlacementBytes = 0;
     for (int32_t i = 0; i < h.nSlotAlloc; ++i) {
         BDInfo& r = h.pBDI[i];
         ReadRecord(buf.data() + INFOBDA_RECORD_BYTES * i, r);
-        if (!IsRecordTrustworthy(r)) return false;
+        if (!IsRecordTrustworthy(r)) return INFOBDA_BAD_PLACEMENT_COUNT;
         nPlacementBytes += static_cast<int64_t>(INFOBDA_PLACEMENT_BYTES) * r.nDIAlloc;
     }
     // Refuse a file too short for its placements before allocating them.
-    if (nLeft >= 0 && nLeft - static_cast<int64_t>(nRecBytes) < nPlacementBytes) return false;
+    if (nLeft >= 0 && nLeft - static_cast<int64_t>(nRecBytes) < nPlacementBytes) return INFOBDA_SHORT_PLACEMENTS;
 
     for (int32_t i = 0; i < h.nSlotAlloc; ++i) {
         BDInfo& r = h.pBDI[i];
         if (r.nDIAlloc <= 0) continue;
         const size_t nBytes = INFOBDA_PLACEMENT_BYTES * static_cast<size_t>(r.nDIAlloc);
         buf.resize(nBytes);
-        if (!ReadExact(fp, buf.data(), nBytes)) return false;
+        if ((nReject = ReadExact(fp, buf.data(), nBytes, INFOBDA_SHORT_PLACEMENTS)) != INFOBDA_TAKEN) return nReject;
         r.pDI = new (std::nothrow) DIInfo[r.nDIAlloc]();
-        if (!r.pDI) return false;
+        if (!r.pDI) return INFOBDA_NO_MEMORY;
         for (int32_t j = 0; j < r.nDIAlloc; ++j)
             ReadPlacement(buf.data() + INFOBDA_PLACEMENT_BYTES * j, r.pDI[j]);
     }
-    return true;
+    return INFOBDA_TAKEN;
 }
 
 // Swaps the loaded content into the destination under the lock, then frees
@@ -303,12 +311,13 @@ std::string ErrnoText(const char* pszWhat)
 
 }  // namespace
 
-int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA)
+int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
 {
     auto pNew = std::make_unique<InfoBDAHeader>();
     std::memset(pNew.get(), 0, sizeof(InfoBDAHeader));
-    const bool bOk = fp && ReadAll(fp, *pNew);
-    if (!bOk) {
+    const InfoBDAReject nReject = fp ? ReadAll(fp, *pNew) : INFOBDA_MISSING;
+    if (pnReject) *pnReject = nReject;
+    if (nReject != INFOBDA_TAKEN) {
         DeleteLoaded(*pNew);
         FreeInfoBDA(iBDA);
         return 0;
@@ -317,11 +326,13 @@ int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA)
     return 1;
 }
 
-int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA)
+int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
 {
     FILE* fp = std::fopen(pszPath, "rb");
-    const int nResult = LoadInfoBDAStream(fp, iBDA);
+    const int nOpenErrno = errno;
+    const int nResult = LoadInfoBDAStream(fp, iBDA, pnReject);
     if (fp) std::fclose(fp);
+    else if (pnReject && nOpenErrno != ENOENT && nOpenErrno != ENOTDIR) *pnReject = INFOBDA_CANNOT_OPEN;
     return nResult;
 }
 

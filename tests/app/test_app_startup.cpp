@@ -8,6 +8,7 @@
 #include "AppFixture.h"
 #include "platform/qt/KeyState.h"
 #include "comm/ManNetCommPoll.h"
+#include "model/InfoBDAFixture.h"
 #include "platform/Cp949.h"
 #include "ui/ChildFrm.h"
 #include "ui/ParvioView.h"
@@ -139,6 +140,35 @@ TEST_F(CAppTest, MissingDrawingDataStartsWithAnEmptyWindowAndZeroCounts)
     EXPECT_TRUE(pFrame->GetChildFrames().isEmpty());
     EXPECT_EQ(pFrame->GetMenuID(), IDR_MAINFRAME);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+// A drawing file that is refused is kept as a copy before the program runs
+// on without drawings, and one message says why and where the copy is.
+TEST_F(CAppTest, RefusedDrawingFileIsKeptAndToldThenStartUpGoesOn)
+{
+    UseEmptySite();
+    std::vector<unsigned char> damaged(INFOBDA_HEADER_BYTES - 1, 0x5A);  // cut short
+    WriteBytes(m_site.File("InfoBDA.dat"), damaged);
+    CMainFrame* pFrame = Start();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_NE(g_pManNetCommPoll, nullptr);
+    EXPECT_EQ(pFrame->GetChildFrames().size(), 1);
+
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(m_site.Path()))
+        if (e.path().filename().string().rfind("InfoBDA.dat.damaged-", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0].string()), damaged);
+    const std::vector<std::string> texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const QString strText = QString::fromStdString(Cp949ToUtf8(texts[0]));
+    EXPECT_TRUE(strText.contains(QStringLiteral("파일이 너무 짧습니다"))) << strText.toStdString();
+    EXPECT_TRUE(strText.contains(QString::fromStdString(copies[0].filename().string()))) << strText.toStdString();
+
+    // Saving the (empty) drawing settings replaces the original; the copy stays.
+    ASSERT_EQ(SaveInfoBDA(), 1);
+    EXPECT_EQ(ReadFileBytes(m_site.File("InfoBDA.dat")).size(), INFOBDA_HEADER_BYTES);
+    EXPECT_EQ(ReadFileBytes(copies[0].string()), damaged);
 }
 
 TEST_F(CAppTest, SocketFailureShowsOnlyItsMessageAndCreatesNoWindow)

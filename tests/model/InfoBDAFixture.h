@@ -1,8 +1,21 @@
 #pragma once
 // Small drawing tables built in memory for the drawing-file tests.
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "model/InfoBDA.h"
+
+inline void SetLe32(std::vector<unsigned char>& b, size_t off, int32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+inline void WriteBytes(const std::string& strPath, const std::vector<unsigned char>& b)
+{
+    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 // One base drawing "B1F" in slot 0 with one sub-drawing in slot 1 (and a
 // freed slot 2 that keeps its name); slot 0 holds 3 placements in an array

@@ -23,14 +23,6 @@ int16_t Le16(const std::vector<unsigned char>& b, size_t off)
 {
     return static_cast<int16_t>(b[off] | (b[off + 1] << 8));
 }
-void SetLe32(std::vector<unsigned char>& b, size_t off, int32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
-}
-void WriteBytes(const std::string& strPath, const std::vector<unsigned char>& b)
-{
-    std::ofstream(strPath, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-}
 
 constexpr size_t kRec0 = INFOBDA_HEADER_BYTES;
 constexpr size_t kPlace0 = INFOBDA_HEADER_BYTES + 32 * INFOBDA_RECORD_BYTES;
@@ -154,35 +146,41 @@ TEST_F(InfoBDATest, NoSlotsMeansHeaderOnlyAndKeepsTheTables)
     EXPECT_EQ(m_back.idxSlotMain[9], 7);
 }
 
-// Every damaged file leaves the table empty, whatever was in memory before.
+// Every damaged file leaves the table empty, whatever was in memory before,
+// and the loader says why.
 TEST_F(InfoBDATest, UntrustworthyFilesAreRejectedWhole)
 {
     const auto good = SaveSmall();
     struct Case {
         const char* pszName;
         std::function<void(std::vector<unsigned char>&)> damage;
+        InfoBDAReject nReject;
     };
     const std::vector<Case> cases = {
-        {"one byte short of a header", [](auto& b) { b.resize(INFOBDA_HEADER_BYTES - 1); }},
-        {"ends inside the records", [](auto& b) { b.resize(kRec0 + 10 * 540); }},
-        {"ends inside the placements", [](auto& b) { b.pop_back(); }},
-        {"negative base count", [](auto& b) { SetLe32(b, 0, -1); }},
-        {"129 base drawings", [](auto& b) { SetLe32(b, 0, 129); }},
-        {"negative sub count", [](auto& b) { SetLe32(b, 4, -1); }},
-        {"129 sub-drawings", [](auto& b) { SetLe32(b, 4, 129); }},
-        {"base slot beyond capacity", [](auto& b) { SetLe32(b, 516, 32); }},
-        {"negative sub slot", [](auto& b) { SetLe32(b, 1028, -1); }},
-        {"more used than allocated", [](auto& b) { SetLe32(b, 66564, 33); }},
-        {"negative capacity", [](auto& b) { SetLe32(b, 66568, -32); }},
-        {"capacity beyond any table", [](auto& b) { SetLe32(b, 66568, 0x7FFFFFE0); }},
-        {"placement capacity over 8192", [](auto& b) { SetLe32(b, kRec0 + 532, 8193); }},
-        {"more placements than capacity", [](auto& b) { SetLe32(b, kRec0 + 528, 257); }},
-        {"huge placement capacity in a short file", [](auto& b) { SetLe32(b, kRec0 + 540 + 532, 8192); }},
+        {"empty", [](auto& b) { b.clear(); }, INFOBDA_SHORT_HEADER},
+        {"one byte short of a header", [](auto& b) { b.resize(INFOBDA_HEADER_BYTES - 1); }, INFOBDA_SHORT_HEADER},
+        {"ends inside the records", [](auto& b) { b.resize(kRec0 + 10 * 540); }, INFOBDA_SHORT_RECORDS},
+        {"ends inside the placements", [](auto& b) { b.pop_back(); }, INFOBDA_SHORT_PLACEMENTS},
+        {"negative base count", [](auto& b) { SetLe32(b, 0, -1); }, INFOBDA_BAD_COUNT},
+        {"129 base drawings", [](auto& b) { SetLe32(b, 0, 129); }, INFOBDA_BAD_COUNT},
+        {"negative sub count", [](auto& b) { SetLe32(b, 4, -1); }, INFOBDA_BAD_COUNT},
+        {"129 sub-drawings", [](auto& b) { SetLe32(b, 4, 129); }, INFOBDA_BAD_COUNT},
+        {"base slot beyond capacity", [](auto& b) { SetLe32(b, 516, 32); }, INFOBDA_BAD_SLOT},
+        {"negative sub slot", [](auto& b) { SetLe32(b, 1028, -1); }, INFOBDA_BAD_SLOT},
+        {"more used than allocated", [](auto& b) { SetLe32(b, 66564, 33); }, INFOBDA_BAD_COUNT},
+        {"negative capacity", [](auto& b) { SetLe32(b, 66568, -32); }, INFOBDA_BAD_COUNT},
+        {"capacity beyond any table", [](auto& b) { SetLe32(b, 66568, 0x7FFFFFE0); }, INFOBDA_BAD_COUNT},
+        {"placement capacity over 8192", [](auto& b) { SetLe32(b, kRec0 + 532, 8193); },
+         INFOBDA_BAD_PLACEMENT_COUNT},
+        {"more placements than capacity", [](auto& b) { SetLe32(b, kRec0 + 528, 257); },
+         INFOBDA_BAD_PLACEMENT_COUNT},
+        {"huge placement capacity in a short file", [](auto& b) { SetLe32(b, kRec0 + 540 + 532, 8192); },
+         INFOBDA_SHORT_PLACEMENTS},
         {"bases but no records", [](auto& b) {
              b.resize(INFOBDA_HEADER_BYTES);
              SetLe32(b, 66568, 0);
              SetLe32(b, 66564, 0);
-         }},
+         }, INFOBDA_BAD_SLOT},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.pszName);
@@ -190,14 +188,24 @@ TEST_F(InfoBDATest, UntrustworthyFilesAreRejectedWhole)
         tc.damage(b);
         WriteBytes(m_dir.File("bad.dat"), b);
         BuildSmallTable(m_back);  // something to lose
-        EXPECT_EQ(LoadInfoBDAFile(m_dir.File("bad.dat").c_str(), m_back), 0);
+        InfoBDAReject nReject = INFOBDA_TAKEN;
+        EXPECT_EQ(LoadInfoBDAFile(m_dir.File("bad.dat").c_str(), m_back, &nReject), 0);
+        EXPECT_EQ(nReject, tc.nReject);
         EXPECT_EQ(m_back.nMainBDI, 0);
         EXPECT_EQ(m_back.nSlotAlloc, 0);
         EXPECT_EQ(m_back.nSlotUsed, 0);
         EXPECT_EQ(m_back.pBDI, nullptr);
     }
-    EXPECT_EQ(LoadInfoBDAFile(m_dir.File("absent.dat").c_str(), m_back), 0);
+    InfoBDAReject nReject = INFOBDA_TAKEN;
+    EXPECT_EQ(LoadInfoBDAFile(m_dir.File("absent.dat").c_str(), m_back, &nReject), 0);
+    EXPECT_EQ(nReject, INFOBDA_MISSING);
     EXPECT_EQ(m_back.pBDI, nullptr);
+    // A folder where the file should be: there, but nothing can be read.
+    std::filesystem::create_directory(m_dir.File("folder.dat"));
+    EXPECT_EQ(LoadInfoBDAFile(m_dir.File("folder.dat").c_str(), m_back, &nReject), 0);
+    EXPECT_EQ(nReject, INFOBDA_READ_ERROR);
+    EXPECT_EQ(LoadInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_back, &nReject), 1);
+    EXPECT_EQ(nReject, INFOBDA_TAKEN);
 }
 
 TEST_F(InfoBDATest, LoadAndSaveUseTheCurrentDirectory)

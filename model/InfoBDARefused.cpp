@@ -1,0 +1,177 @@
+#include "model/InfoBDARefused.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/Cp949.h"
+
+namespace {
+
+// Names tried before giving up: one a second is the usual case, the
+// suffixes only cover several refusals within the same second.
+constexpr int MAX_COPY_NAMES = 1000;
+
+class CFd {
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    // Closes now; false (errno set) when the close reports an error.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool CopyAll(int fdIn, int fdOut)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t nRead = read(fdIn, buf, sizeof(buf));
+        if (nRead == 0) return true;
+        if (nRead < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t nDone = 0; nDone < nRead;) {
+            const ssize_t nWritten = write(fdOut, buf + nDone, static_cast<size_t>(nRead - nDone));
+            if (nWritten < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            nDone += nWritten;
+        }
+    }
+}
+
+// The copy's directory entry reaches the disk with its contents.
+void SyncDirectoryOf(const std::string& strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash + 1);
+    CFd fd(open(strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) fsync(fd.Get());
+}
+
+std::string FileNameOf(const std::string& strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+std::string CopyErrorText(int nErrno)
+{
+    switch (nErrno) {
+    case EACCES:
+    case EPERM: return "권한이 없습니다";
+    case EROFS: return "읽기 전용 저장 장치입니다";
+    case ENOSPC:
+    case EDQUOT: return "저장 공간이 부족합니다";
+    case EFBIG: return "파일 크기 제한에 걸렸습니다";
+    case EISDIR: return "파일이 아니라 폴더입니다";
+    case EEXIST: return "쓸 수 있는 이름이 남아 있지 않습니다";
+    default: return "시스템 오류 " + std::to_string(nErrno) + ": " + std::strerror(nErrno);
+    }
+}
+
+std::string ComposeMessage(InfoBDAReject nReject, const std::string& strPath, const std::string& strCopyPath,
+                           int nCopyErrno)
+{
+    std::string str = "도면 파일을 읽을 수 없어 도면 없이 시작합니다.\n파일: " + strPath +
+                      "\n이유: " + InfoBDARejectText(nReject) + "\n\n";
+    if (!strCopyPath.empty()) {
+        str += "원래 파일과 똑같은 복사본을 다음 위치에 보관했습니다:\n" + strCopyPath +
+               "\n배경 도면 설정을 닫으면 원래 파일은 새 내용으로 바뀌지만 복사본은 그대로 남습니다.";
+    } else {
+        str += "이 파일의 복사본을 만들지 못했습니다 (" + CopyErrorText(nCopyErrno) +
+               ").\n배경 도면 설정을 닫으면 이 파일을 덮어쓰므로, 그 전에 파일을 다른 곳에 직접 "
+               "복사해 두십시오.";
+    }
+    return str;
+}
+
+}  // namespace
+
+int KeepRefusedInfoBDA(const char* pszPath, const SYSTEMTIME& st, std::string& strCopyPath, int& nErrno)
+{
+    strCopyPath.clear();
+    nErrno = 0;
+    CFd fdIn(open(pszPath, O_RDONLY | O_CLOEXEC));
+    if (fdIn.Get() < 0) {
+        nErrno = errno;
+        return 0;
+    }
+    char szStamp[32];
+    std::snprintf(szStamp, sizeof(szStamp), "%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond);
+    const std::string strBase = std::string(pszPath) + ".damaged-" + szStamp;
+
+    // O_EXCL: a name that exists, an earlier copy included, is never reused.
+    std::string strName;
+    int fd = -1;
+    for (int n = 1; n <= MAX_COPY_NAMES && fd < 0; ++n) {
+        strName = n == 1 ? strBase : strBase + "-" + std::to_string(n);
+        fd = open(strName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    CFd fdOut(fd);
+    if (fdOut.Get() < 0) {
+        nErrno = errno;
+        return 0;
+    }
+    const bool bOk = CopyAll(fdIn.Get(), fdOut.Get()) && fsync(fdOut.Get()) == 0 && fdOut.Close();
+    if (!bOk) {
+        nErrno = errno;
+        fdOut.Close();
+        unlink(strName.c_str());
+        return 0;
+    }
+    SyncDirectoryOf(strName);
+    strCopyPath = strName;
+    return 1;
+}
+
+const char* InfoBDARejectText(InfoBDAReject nReject)
+{
+    switch (nReject) {
+    case INFOBDA_TAKEN: return "";
+    case INFOBDA_MISSING: return "파일이 없습니다.";
+    case INFOBDA_CANNOT_OPEN: return "파일을 열 수 없습니다.";
+    case INFOBDA_READ_ERROR: return "파일을 읽는 중 오류가 났습니다.";
+    case INFOBDA_SHORT_HEADER: return "파일이 너무 짧습니다 (머리 부분이 잘려 있습니다).";
+    case INFOBDA_BAD_COUNT: return "도면 개수가 불가능한 값입니다 (음수이거나 한도를 넘습니다).";
+    case INFOBDA_BAD_SLOT: return "도면 슬롯 번호가 범위를 벗어났습니다.";
+    case INFOBDA_SHORT_RECORDS: return "파일이 너무 짧습니다 (도면 기록이 중간에 잘려 있습니다).";
+    case INFOBDA_BAD_PLACEMENT_COUNT: return "장치 배치 개수가 불가능한 값입니다 (음수이거나 한도를 넘습니다).";
+    case INFOBDA_SHORT_PLACEMENTS: return "파일이 너무 짧습니다 (장치 배치 기록이 중간에 잘려 있습니다).";
+    case INFOBDA_NO_MEMORY: return "파일을 읽을 메모리가 부족합니다.";
+    }
+    return "알 수 없는 이유입니다.";
+}
+
+std::string RefusedInfoBDAMessage(InfoBDAReject nReject, const char* pszPath, const std::string& strCopyPath,
+                                  int nCopyErrno)
+{
+    std::string strCp949;
+    if (Utf8ToCp949(ComposeMessage(nReject, pszPath, strCopyPath, nCopyErrno), strCp949)) return strCp949;
+    // A folder name code page 949 cannot hold: name the files alone, they
+    // lie in the working folder.
+    const std::string strHere = " (작업 폴더)";
+    const std::string strCopy = strCopyPath.empty() ? strCopyPath : FileNameOf(strCopyPath) + strHere;
+    strCp949.clear();
+    Utf8ToCp949(ComposeMessage(nReject, FileNameOf(pszPath) + strHere, strCopy, nCopyErrno), strCp949);
+    return strCp949;
+}

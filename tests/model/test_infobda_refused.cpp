@@ -1,0 +1,250 @@
+// A drawing file that is there but refused at start: kept as a copy before
+// anything can save over it, and told to the operator.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "model/InfoBDA.h"
+#include "model/InfoBDAFixture.h"
+#include "model/InfoBDARefused.h"
+#include "platform/Cp949.h"
+#include "platform/MessageBox.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string Cp949(const std::string& strUtf8)
+{
+    std::string str;
+    EXPECT_TRUE(Utf8ToCp949(strUtf8, str)) << strUtf8;
+    return str;
+}
+
+// Files of the folder whose names mark them as kept copies.
+std::vector<std::string> KeptCopies(const std::filesystem::path& dir)
+{
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("InfoBDA.dat.damaged-", 0) == 0) copies.push_back(e.path().string());
+    return copies;
+}
+
+// "InfoBDA.dat.damaged-" followed by YYYYMMDD-HHMMSS.
+bool IsStampedCopyName(const std::string& strName)
+{
+    const std::string strPrefix = "InfoBDA.dat.damaged-";
+    if (strName.size() != strPrefix.size() + 15 || strName.compare(0, strPrefix.size(), strPrefix) != 0) return false;
+    for (size_t i = 0; i < 15; ++i) {
+        const char c = strName[strPrefix.size() + i];
+        if (i == 8 ? c != '-' : (c < '0' || c > '9')) return false;
+    }
+    return true;
+}
+
+// A good file of the small table, as saved.
+Bytes SmallFile()
+{
+    CTempDir dir;
+    InfoBDAHeader h{};
+    BuildSmallTable(h);
+    SaveInfoBDAFile(dir.File("InfoBDA.dat").c_str(), h, nullptr);
+    FreeInfoBDA(h);
+    return ReadFileBytes(dir.File("InfoBDA.dat"));
+}
+
+// A site folder as the current directory, with the drawing table freed
+// before and after.
+class RefusedSite {
+public:
+    RefusedSite() : m_cwd(m_dir.Path()) { FreeInfoBDA(g_InfoBDA); }
+    ~RefusedSite() { FreeInfoBDA(g_InfoBDA); }
+    std::string File() const { return m_dir.File("InfoBDA.dat"); }
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    CTempDir m_dir;
+    CCurrentDirGuard m_cwd;
+};
+
+}  // namespace
+
+TEST(InfoBDARefused, RefusedFileIsCopiedThenToldAndTheCopyOutlivesTheNextSave)
+{
+    const Bytes good = SmallFile();
+    constexpr size_t kRec0 = INFOBDA_HEADER_BYTES;
+    struct Case {
+        const char* pszName;
+        std::function<Bytes()> make;
+        const char* pszReason;  // what the message must say
+    };
+    const std::vector<Case> cases = {
+        {"cut short inside the records", [&] { return Bytes(good.begin(), good.begin() + kRec0 + 10 * 540); },
+         "파일이 너무 짧습니다"},
+        {"random bytes", [] {
+             std::mt19937 gen(13);
+             Bytes b(70000);
+             for (auto& c : b) c = static_cast<unsigned char>(gen());
+             return b;
+         }, "개수가 불가능한 값입니다"},
+        {"129 base drawings", [&] { Bytes b = good; SetLe32(b, 0, 129); return b; }, "도면 개수가 불가능한 값입니다"},
+        {"slot beyond the records", [&] { Bytes b = good; SetLe32(b, 516, 32); return b; },
+         "도면 슬롯 번호가 범위를 벗어났습니다"},
+        {"placement capacity over 8192", [&] { Bytes b = good; SetLe32(b, kRec0 + 532, 8193); return b; },
+         "장치 배치 개수가 불가능한 값입니다"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        RefusedSite site;
+        const Bytes damaged = tc.make();
+        WriteBytes(site.File(), damaged);
+        CMessageBoxRecorder boxes;
+        LoadInfoBDA();
+
+        EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
+        EXPECT_EQ(g_InfoBDA.nMainBDI, 0);
+        const auto copies = KeptCopies(site.Path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(IsStampedCopyName(std::filesystem::path(copies[0]).filename().string())) << copies[0];
+        EXPECT_EQ(ReadFileBytes(copies[0]), damaged);
+        const auto shown = boxes.Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].nType & 0xF, MB_OK);
+        EXPECT_NE(shown[0].strText.find(Cp949(tc.pszReason)), std::string::npos) << Cp949ToUtf8(shown[0].strText);
+        // Named by its full path, as the program sees its working folder.
+        const std::string strShown = (std::filesystem::current_path() / std::filesystem::path(copies[0]).filename()).string();
+        EXPECT_NE(shown[0].strText.find(strShown), std::string::npos) << Cp949ToUtf8(shown[0].strText);
+
+        // The next save replaces the original; the copy stays as it was.
+        BuildSmallTable(g_InfoBDA);
+        ASSERT_EQ(SaveInfoBDA(), 1);
+        EXPECT_EQ(ReadFileBytes(site.File()), good);
+        EXPECT_EQ(KeptCopies(site.Path()), copies);
+        EXPECT_EQ(ReadFileBytes(copies[0]), damaged);
+    }
+}
+
+TEST(InfoBDARefused, FilesThatAreTakenOrMissingMakeNoCopyAndNoMessage)
+{
+    const Bytes good = SmallFile();
+    for (const Bytes* pFile : {static_cast<const Bytes*>(nullptr), &good}) {
+        SCOPED_TRACE(pFile ? "good file" : "no file");
+        RefusedSite site;
+        if (pFile) WriteBytes(site.File(), *pFile);
+        CMessageBoxRecorder boxes;
+        LoadInfoBDA();
+        EXPECT_EQ(g_InfoBDA.nSlotAlloc, pFile ? 32 : 0);
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_TRUE(KeptCopies(site.Path()).empty());
+    }
+}
+
+// A copy of an earlier refusal (or anything else under the name) is never
+// overwritten: the next free suffix is taken.
+TEST(InfoBDARefused, CopyNeverReplacesAFileOfTheSameName)
+{
+    CTempDir dir;
+    const std::string strPath = dir.File("InfoBDA.dat");
+    dir.Write("InfoBDA.dat", "damaged");
+    dir.Write("InfoBDA.dat.damaged-20240102-030405", "earlier");
+    const SYSTEMTIME st{2024, 1, 2, 2, 3, 4, 5, 999};
+    std::string strCopy;
+    int nErrno = -1;
+    ASSERT_EQ(KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno), 1);
+    EXPECT_EQ(strCopy, strPath + ".damaged-20240102-030405-2");
+    ASSERT_EQ(KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno), 1);
+    EXPECT_EQ(strCopy, strPath + ".damaged-20240102-030405-3");
+    EXPECT_EQ(ReadFileBytes(strPath + ".damaged-20240102-030405"), Bytes({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(ReadFileBytes(strCopy), ReadFileBytes(strPath));
+}
+
+TEST(InfoBDARefused, CopyThatCannotBeMadeIsSaidAndLeavesNothingBehind)
+{
+    Bytes cutShort = SmallFile();
+    cutShort.resize(INFOBDA_HEADER_BYTES + 10);
+    struct Case {
+        const char* pszName;
+        std::function<void(RefusedSite&)> prepare;  // after the file is written
+        std::function<void()> undo;
+        const char* pszWhy;
+    };
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::vector<Case> cases = {
+        {"file-size limit below the file",
+         [&](RefusedSite&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = oldLimit;
+             small.rlim_cur = 4096;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &oldLimit); }, "파일 크기 제한에 걸렸습니다"},
+        {"a folder where the file should be",
+         [](RefusedSite& site) {
+             std::filesystem::remove(site.File());
+             std::filesystem::create_directory(site.File());
+         },
+         [] {}, "파일이 아니라 폴더입니다"},
+    };
+    // Root writes into read-only folders, so this case needs an ordinary user.
+    if (geteuid() != 0)
+        cases.push_back({"read-only folder",
+                         [](RefusedSite& site) {
+                             std::filesystem::permissions(site.Path(), std::filesystem::perms::owner_write,
+                                                          std::filesystem::perm_options::remove);
+                         },
+                         [] {}, "권한이 없습니다"});
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        RefusedSite site;
+        WriteBytes(site.File(), cutShort);
+        tc.prepare(site);
+        CMessageBoxRecorder boxes;
+        LoadInfoBDA();
+        tc.undo();
+        std::filesystem::permissions(site.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+
+        EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
+        EXPECT_TRUE(KeptCopies(site.Path()).empty());
+        const auto texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(Cp949("복사본을 만들지 못했습니다")), std::string::npos) << Cp949ToUtf8(texts[0]);
+        EXPECT_NE(texts[0].find(Cp949(tc.pszWhy)), std::string::npos) << Cp949ToUtf8(texts[0]);
+        if (std::filesystem::is_regular_file(site.File())) {
+            EXPECT_EQ(ReadFileBytes(site.File()), cutShort);
+        }
+    }
+}
+
+// A folder name code page 949 cannot hold still leaves the operator a
+// message that names the copy.
+TEST(InfoBDARefused, FolderNameOutsideCodePage949StillNamesTheCopy)
+{
+    CTempDir dir;
+    const std::filesystem::path site = dir.Path() / "site-\xF0\x9F\x9A\x97";  // a car emoji
+    std::filesystem::create_directory(site);
+    CCurrentDirGuard cwd(site);
+    WriteBytes((site / "InfoBDA.dat").string(), Bytes(100, 0xFF));
+    CMessageBoxRecorder boxes;
+    LoadInfoBDA();
+    const auto copies = KeptCopies(site);
+    ASSERT_EQ(copies.size(), 1u);
+    const auto texts = boxes.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(std::filesystem::path(copies[0]).filename().string() + Cp949(" (작업 폴더)")),
+              std::string::npos)
+        << Cp949ToUtf8(texts[0]);
+    EXPECT_NE(texts[0].find(Cp949("파일이 너무 짧습니다")), std::string::npos);
+    FreeInfoBDA(g_InfoBDA);
+}
