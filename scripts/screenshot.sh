@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the demonstration (see run.sh) run offscreen for
-# a few seconds with its simulators, grabbed by build/ui/parvio-grab.
+# Makes docs/screenshot.png and docs/device-status.png: the demonstration
+# (see run.sh) run offscreen for a few seconds with its simulators, grabbed
+# by build/ui/parvio-grab and build/ui/parvio-grab-cda.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,4 +15,5 @@ trap 'stop_demo_sims "$site"' EXIT
 start_demo_sims "$site" >/dev/null
 mkdir -p docs
 (cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab" "$root/docs/screenshot.png" 10)
-echo "docs/screenshot.png written"
+(cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab-cda" "$root/docs/device-status.png" 10)
+echo "docs/screenshot.png and docs/device-status.png written"

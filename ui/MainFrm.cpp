@@ -18,6 +18,7 @@
 #include "ui/AppMenus.h"
 #include "ui/AppStrings.h"
 #include "ui/ChildFrm.h"
+#include "ui/DlgSettingCDA.h"
 #include "ui/ParvioView.h"
 #include "ui/Parvio.h"
 #include "ui/PollCycleDone.h"
@@ -305,7 +306,10 @@ void CMainFrame::OnSettingBdi()
 
 void CMainFrame::OnSettingCda()
 {
-    // The device-status dialog runs here once it exists.
+    // Modal, afresh each time; the links, the poll and the e-board sender
+    // go on meanwhile.
+    CDlgSettingCDA dlg(nullptr);
+    dlg.DoModal();
 }
 
 void CMainFrame::OnWindowTileQuad()

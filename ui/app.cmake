@@ -7,6 +7,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.h
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgUnits.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/DlgSettingCDA.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DocTemplate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DrawingSlot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
@@ -39,3 +40,6 @@ add_executable(make-demo-site ${PARVIO_DEMO_DIR}/MakeDemoSite.cpp ${PARVIO_DEMO_
 target_link_libraries(make-demo-site PRIVATE editor model platform_core Qt6::Gui)
 add_executable(parvio-grab ${PARVIO_DEMO_DIR}/GrabParvio.cpp)
 target_link_libraries(parvio-grab PRIVATE ui_app)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(parvio-grab-cda ${PARVIO_DEMO_DIR}/GrabDeviceStatus.cpp)
+target_link_libraries(parvio-grab-cda PRIVATE ui_app Qt6::Test)
