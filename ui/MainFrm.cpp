@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cstring>
 
 #include "comm/EBoardPacket.h"
@@ -18,6 +20,7 @@
 #include "ui/AppMenus.h"
 #include "ui/AppStrings.h"
 #include "ui/ChildFrm.h"
+#include "ui/MdiLayout.h"
 #include "ui/ParvioView.h"
 #include "ui/Parvio.h"
 #include "ui/PollCycleDone.h"
@@ -121,7 +124,12 @@ int CMainFrame::OnCreate()
     m_wndPaneInfoEboard.EnableDocking(CBRS_ALIGN_ANY);
     addDockWidget(Qt::LeftDockWidgetArea, &m_wndPaneBD);
     splitDockWidget(&m_wndPaneBD, &m_wndPaneInfoEboard, Qt::Vertical);
-    resizeDocks({&m_wndPaneBD}, {m_wndPaneBD.GetInitialSize().width()}, Qt::Horizontal);
+    // A docked pane gives its list its whole width: the column is widened
+    // where a list would not show its columns whole inside its frame.
+    resizeDocks({&m_wndPaneBD},
+                {std::max({m_wndPaneBD.GetInitialSize().width(), m_wndPaneBD.GetFittingWidth(),
+                           m_wndPaneInfoEboard.GetFittingWidth()})},
+                Qt::Horizontal);
     resizeDocks({&m_wndPaneBD, &m_wndPaneInfoEboard},
                 {m_wndPaneBD.GetInitialSize().height(), m_wndPaneInfoEboard.GetInitialSize().height()}, Qt::Vertical);
     g_pPaneBD.store(&m_wndPaneBD);
@@ -282,7 +290,7 @@ void CMainFrame::OnCommand(int nID)
     case ID_WINDOW_TILE_QUAD: OnWindowTileQuad(); return;
     case ID_SETTING_CDA: OnSettingCda(); return;
     case ID_APP_EXIT: close(); return;
-    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); return;
+    case ID_WINDOW_CASCADE: Cascade(); return;
     case ID_WINDOW_TILE_HORZ: TileHorizontally(); return;
     default: break;
     }
@@ -323,6 +331,25 @@ void CMainFrame::OnWindowTileQuad()
                               QRect(0, H / 2, W / 2, H / 2), QRect(W / 2, H / 2, W / 2, H / 2)};
     for (int i = 0; i < 4; ++i)
         if (QWidget* pFrame = bufView[i]->parentWidget()) pFrame->setGeometry(bufRect[i]);
+}
+
+void CMainFrame::Cascade()
+{
+    // Staggered by a title-bar height, bottom of the stack first, so the
+    // active window ends in front; each keeps a usable drawing.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWnd : m_pMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* pFrame = qobject_cast<CChildFrame*>(pWnd);
+        if (pFrame && pFrame->GetActiveView() && !pFrame->isMinimized()) windows.append(pFrame);
+    }
+    if (windows.isEmpty()) return;
+    const std::vector<QRect> rects =
+        CascadeLayout(m_pMdiArea->viewport()->size(), int(windows.size()), MdiTitleBarHeight(windows.front()));
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(rects[size_t(i)]);
+        windows[i]->raise();
+    }
 }
 
 void CMainFrame::TileHorizontally()

@@ -65,6 +65,7 @@ private:
     void UpdateMenuBar();
     void UpdateCommandUI(QMenu* pMenu);
     void FillWindowList(QMenu* pMenu);
+    void Cascade();
     void TileHorizontally();
     void SaveWorkspaceState();
 

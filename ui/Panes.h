@@ -32,6 +32,8 @@ public:
     int GetID() const { return m_nID; }
     uint32_t GetStyle() const { return m_dwStyle; }
     QSize GetInitialSize() const { return m_szInitial; }
+    // Width at which the list shows its columns whole inside its frame.
+    int GetFittingWidth() const { return m_pList ? m_pList->GetFittingWidth() : 0; }
     CReportList* GetList() const { return m_pList; }
 
 protected:

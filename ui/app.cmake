@@ -11,6 +11,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/DrawingSlot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/MdiLayout.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PaneRows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Panes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParkingStatus.cpp
@@ -20,6 +21,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/ParvioView.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParvioView.h
   ${CMAKE_CURRENT_SOURCE_DIR}/PollCycleDone.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/QtTranslations.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ReportList.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StopSignal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/WindowsDlg.cpp
