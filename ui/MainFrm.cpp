@@ -17,6 +17,7 @@
 #include "model/InfoBDA.h"
 #include "model/LoadAllData.h"
 #include "model/LogReport.h"
+#include "ui/AutoHidePanes.h"
 #include "ui/AppMenus.h"
 #include "ui/AppStrings.h"
 #include "ui/ChildFrm.h"
@@ -49,6 +50,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The lists of auto-hidden panes go back to their panes first.
+    m_pAutoHide.reset();
     // The document area outlives this part of the object; its signals must
     // not reach it any more.
     if (m_pMdiArea) QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
@@ -118,6 +121,7 @@ int CMainFrame::OnCreate()
         return -1;
     }
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+    EnableAutoHidePanes(CBRS_ALIGN_ANY);
     m_bEnableWindowsDialog = true;
     CreateDockingWindows();
     m_wndPaneBD.EnableDocking(CBRS_ALIGN_ANY);
@@ -132,10 +136,19 @@ int CMainFrame::OnCreate()
                 Qt::Horizontal);
     resizeDocks({&m_wndPaneBD, &m_wndPaneInfoEboard},
                 {m_wndPaneBD.GetInitialSize().height(), m_wndPaneInfoEboard.GetInitialSize().height()}, Qt::Vertical);
+    if (m_pAutoHide) {
+        m_pAutoHide->AddPane(&m_wndPaneBD);
+        m_pAutoHide->AddPane(&m_wndPaneInfoEboard);
+    }
     g_pPaneBD.store(&m_wndPaneBD);
     g_pManNetCommPoll->SetPollCallback(&OnPollCycleDone);
     StartEBoardSenders(m_EBoardLinks);
     return 0;
+}
+
+void CMainFrame::EnableAutoHidePanes(uint32_t dwDockStyle)
+{
+    m_pAutoHide = std::make_unique<CAutoHidePanes>(this, dwDockStyle);
 }
 
 void CMainFrame::CreateDockingWindows()

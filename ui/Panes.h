@@ -17,6 +17,9 @@ constexpr uint32_t CBRS_ALIGN_ANY = 0xF000;
 constexpr uint32_t CBRS_LEFT = 0x1400;
 constexpr uint32_t CBRS_BOTTOM = 0x8200;
 
+// The dock areas the CBRS_ALIGN_* bits name.
+Qt::DockWidgetAreas DockAreasOf(uint32_t dwDockStyle);
+
 // A docking pane holding one report list with id 1000.
 class CDockablePaneBase : public QDockWidget {
 public:

@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTranslator>
 #include <QWindow>
@@ -14,10 +17,15 @@
 #include "AppFixture.h"
 #include "PaintCounter.h"
 #include "platform/Cp949.h"
+#include "comm/ManNetCommPoll.h"
+#include "comm/StatusBuf.h"
+#include "ui/AutoHidePanes.h"
 #include "ui/BD_DispWnd.h"
 #include "ui/ChildFrm.h"
 #include "ui/MdiLayout.h"
+#include "ui/PaneCaption.h"
 #include "ui/ParvioView.h"
+#include "ui/PollCycleDone.h"
 #include "ui/QtTranslations.h"
 #include "ui/Resource.h"
 
@@ -136,7 +144,8 @@ TEST_F(CAppTest, ImageErrorBoxWaitsForThePaintedMainWindowAndNamesTheFile)
     EXPECT_TRUE(seen.texts.empty());
 
     WaitUntilPainted(pFrame);
-    QTRY_COMPARE(seen.texts.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.texts.empty(); }));
+    EXPECT_EQ(seen.texts.size(), 1u);
     EXPECT_TRUE(seen.bFramePainted);
     const std::string strText = Cp949ToUtf8(seen.texts[0]);
     EXPECT_EQ(strText.rfind("Overview.png\n", 0), 0u) << strText;
@@ -185,4 +194,89 @@ TEST_F(CAppTest, QtsOwnButtonsReadKoreanWhenTheCatalogueIsInstalled)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("예(&Y)"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("아니요(&N)"));
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(CAppTest, UnpinnedPanesGiveTheirRoomToTheDrawingsAndSlideOutFromTheirTabs)
+{
+    UseDemoSite();
+    CMainFrame* pFrame = Start();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pFrame));
+    CPaneBD& pane = pFrame->m_wndPaneBD;
+    CPaneInfoEboard& paneInfo = pFrame->m_wndPaneInfoEboard;
+    CAutoHidePanes* pAutoHide = pFrame->GetAutoHidePanes();
+    ASSERT_NE(pAutoHide, nullptr);
+    QMdiArea* pArea = pFrame->GetMdiArea();
+    const QRect rcDocked = pArea->geometry();
+    const QSize szPane = pane.size();
+
+    // The pin stands in the caption beside float and close.
+    auto* pCaption = qobject_cast<CPaneCaption*>(pane.titleBarWidget());
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_TRUE(pCaption->GetPinButton()->isVisible());
+    EXPECT_TRUE(pCaption->GetFloatButton()->isVisible());
+    EXPECT_TRUE(pCaption->GetCloseButton()->isVisible());
+    EXPECT_LT(pCaption->GetPinButton()->x(), pCaption->GetFloatButton()->x());
+
+    // Unpinned, the panes of the left column become tabs on a bar along the
+    // frame's left edge and their width goes to the document area.
+    QTest::mouseClick(pCaption->GetPinButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pArea->geometry().width() > rcDocked.width(); }));
+    EXPECT_FALSE(pane.isVisible());
+    EXPECT_FALSE(paneInfo.isVisible());
+    QTabBar* pTabs = pAutoHide->GetTabBar(Qt::LeftDockWidgetArea);
+    ASSERT_NE(pTabs, nullptr);
+    ASSERT_TRUE(pTabs->isVisible());
+    ASSERT_EQ(pTabs->count(), 2);
+    EXPECT_EQ(pTabs->tabText(0), QStringLiteral("주차 상황"));
+    EXPECT_EQ(pTabs->tabText(1), QStringLiteral("장치 정보"));
+    const QRect rcBar = pAutoHide->GetBar(Qt::LeftDockWidgetArea)->geometry();
+    EXPECT_EQ(rcBar.left(), 0);
+    EXPECT_LT(rcBar.right(), pArea->geometry().left());
+    const QRect rcUnpinned = pArea->geometry();
+    EXPECT_GE(rcUnpinned.width(), rcDocked.width() + szPane.width() - rcBar.width());
+
+    // Hidden, the pane keeps counting.
+    WriteResByte((*g_pManNetCommPoll->GetStatusBuf())[0].bufSCM[13], RES_OFS_USM + 0, 1);
+    OnPollCycleDone();
+    pane.OnTimer(IDT_REFRESH);
+    EXPECT_EQ(pane.GetList()->GetItemText(1, 3), QStringLiteral("1"));
+
+    // A click on its tab slides it out over the document area, rows and all;
+    // the drawing windows keep their room.
+    QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(0).center());
+    CAutoHideFlyout* pFlyout = pAutoHide->GetFlyout(&pane);
+    ASSERT_NE(pFlyout, nullptr);
+    const QRect rcOut(rcUnpinned.topLeft(), QSize(szPane.width(), rcUnpinned.height()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pFlyout->geometry() == rcOut; })) << pFlyout->geometry().width();
+    EXPECT_TRUE(pFlyout->isAncestorOf(pane.GetList()));
+    EXPECT_TRUE(pane.GetList()->isVisible());
+    EXPECT_EQ(pane.GetList()->GetItemText(1, 3), QStringLiteral("1"));
+    EXPECT_EQ(pArea->geometry(), rcUnpinned);
+
+    // Focus and pointer leave it: it slides back.
+    QWidget* pViewport = pArea->viewport();
+    QTest::mouseMove(pViewport, QPoint(pViewport->width() - 5, pViewport->height() - 5));
+    pFrame->GetChildFrames().at(0)->GetActiveView()->GetDispWnd()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pFlyout->isVisible(); }));
+
+    // Pointing at the other tab slides that pane out.
+    QTest::mouseMove(pTabs, pTabs->tabRect(1).center());
+    CAutoHideFlyout* pFlyoutInfo = pAutoHide->GetFlyout(&paneInfo);
+    ASSERT_NE(pFlyoutInfo, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pFlyoutInfo->isVisible(); }));
+
+    // Its pin docks both panes back where they were.
+    QTest::mouseClick(pFlyoutInfo->GetCaption()->GetPinButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pArea->geometry() == rcDocked; })) << pArea->geometry().width();
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_TRUE(paneInfo.isVisible());
+    EXPECT_EQ(pFrame->dockWidgetArea(&pane), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(pane.isFloating());
+    EXPECT_LT(pane.geometry().top(), paneInfo.geometry().top());
+    EXPECT_EQ(pane.widget(), pane.GetList());
+    EXPECT_EQ(paneInfo.widget(), paneInfo.GetList());
+    EXPECT_FALSE(pAutoHide->IsAutoHidden(&pane));
+    EXPECT_FALSE(pAutoHide->GetBar(Qt::LeftDockWidgetArea)->isVisible());
 }
