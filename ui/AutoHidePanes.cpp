@@ -270,9 +270,11 @@ QRect CAutoHidePanes::SlidOutRect(const Hidden& h) const
 {
     // Over the document area, against the side the pane was docked to, as
     // wide (or high) as it was docked.
+    // The list keeps its docked size inside the slid-out frame.
     const QRect rc = m_pFrame->centralWidget() ? m_pFrame->centralWidget()->geometry() : m_pFrame->rect();
-    const int w = std::min(h.szDocked.width(), rc.width());
-    const int nHeight = std::min(h.szDocked.height(), rc.height());
+    const QMargins m = h.pFlyout->contentsMargins() + h.pFlyout->layout()->contentsMargins();
+    const int w = std::min(h.szDocked.width() + m.left() + m.right(), rc.width());
+    const int nHeight = std::min(h.szDocked.height() + m.top() + m.bottom(), rc.height());
     switch (h.nArea) {
     case Qt::RightDockWidgetArea: return QRect(rc.right() - w + 1, rc.top(), w, rc.height());
     case Qt::TopDockWidgetArea: return QRect(rc.left(), rc.top(), rc.width(), nHeight);

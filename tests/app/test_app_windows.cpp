@@ -210,6 +210,7 @@ TEST_F(CAppTest, UnpinnedPanesGiveTheirRoomToTheDrawingsAndSlideOutFromTheirTabs
     QMdiArea* pArea = pFrame->GetMdiArea();
     const QRect rcDocked = pArea->geometry();
     const QSize szPane = pane.size();
+    const int nListWidth = pane.GetList()->width();
 
     // The pin stands in the caption beside float and close.
     auto* pCaption = qobject_cast<CPaneCaption*>(pane.titleBarWidget());
@@ -248,11 +249,15 @@ TEST_F(CAppTest, UnpinnedPanesGiveTheirRoomToTheDrawingsAndSlideOutFromTheirTabs
     QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(0).center());
     CAutoHideFlyout* pFlyout = pAutoHide->GetFlyout(&pane);
     ASSERT_NE(pFlyout, nullptr);
-    const QRect rcOut(rcUnpinned.topLeft(), QSize(szPane.width(), rcUnpinned.height()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pFlyout->geometry() == rcOut; })) << pFlyout->geometry().width();
-    EXPECT_TRUE(pFlyout->isAncestorOf(pane.GetList()));
-    EXPECT_TRUE(pane.GetList()->isVisible());
-    EXPECT_EQ(pane.GetList()->GetItemText(1, 3), QStringLiteral("1"));
+    CReportList* pList = pane.GetList();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return pList->width() == nListWidth && !pList->horizontalScrollBar()->isVisible(); }))
+        << pList->width();
+    EXPECT_EQ(pFlyout->geometry().topLeft(), rcUnpinned.topLeft());
+    EXPECT_EQ(pFlyout->height(), rcUnpinned.height());
+    EXPECT_TRUE(pFlyout->isAncestorOf(pList));
+    EXPECT_TRUE(pList->isVisible());
+    EXPECT_EQ(pList->GetItemText(1, 3), QStringLiteral("1"));
     EXPECT_EQ(pArea->geometry(), rcUnpinned);
 
     // Focus and pointer leave it: it slides back.
@@ -279,4 +284,14 @@ TEST_F(CAppTest, UnpinnedPanesGiveTheirRoomToTheDrawingsAndSlideOutFromTheirTabs
     EXPECT_EQ(paneInfo.widget(), paneInfo.GetList());
     EXPECT_FALSE(pAutoHide->IsAutoHidden(&pane));
     EXPECT_FALSE(pAutoHide->GetBar(Qt::LeftDockWidgetArea)->isVisible());
+
+    // A floating pane has no pin.
+    QTest::mouseClick(pCaption->GetFloatButton(), Qt::LeftButton);
+    EXPECT_TRUE(pane.isFloating());
+    EXPECT_FALSE(pCaption->GetPinButton()->isVisible());
+    pane.setFloating(false);
+    EXPECT_TRUE(pCaption->GetPinButton()->isVisible());
+    // Closing with auto-hidden panes gives their lists back to them first.
+    QTest::mouseClick(pCaption->GetPinButton(), Qt::LeftButton);
+    EXPECT_TRUE(pAutoHide->IsAutoHidden(&pane));
 }
