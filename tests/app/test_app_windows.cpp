@@ -1,8 +1,10 @@
 // Drawing windows in the document area, the queued image-error box, the
 // panes' lists and Qt's own texts on a started application.
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
@@ -193,6 +195,14 @@ TEST_F(CAppTest, QtsOwnButtonsReadKoreanWhenTheCatalogueIsInstalled)
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("예(&Y)"));
     EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("아니요(&N)"));
+    // Qt's own file dialog, whatever dialog the desktop would offer.
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::ReadOnly);
+    dlg.show();
+    auto* pLookIn = dlg.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(pLookIn, nullptr);
+    EXPECT_FALSE(pLookIn->text().contains(QStringLiteral("Look in"))) << pLookIn->text().toStdString();
+    dlg.close();
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
