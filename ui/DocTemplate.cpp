@@ -20,7 +20,7 @@ CChildFrame* CMultiDocTemplate::OpenNewDocument(QMdiArea* pArea)
     if (!pDoc || !pDoc->OnNewDocument()) return nullptr;
     int nOpen = 0;
     for (QMdiSubWindow* pWnd : pArea->subWindowList())
-        if (pWnd->isVisible()) ++nOpen;
+        if (!pWnd->isHidden()) ++nOpen;  // a closed window waits hidden for its deletion
     CChildFrame* pFrame = m_pfnFrame();
     CParvioView* pView = m_pfnView();  // binds to the drawing the request names
     pFrame->Attach(std::move(pDoc), pView);
