@@ -11,8 +11,8 @@
 #include "ui/DrawingSlot.h"
 #include "ui/MainFrm.h"
 #include "ui/ParkingStatus.h"
-#include "ui/PollCycleDone.h"
 #include "ui/Parvio.h"
+#include "ui/PollCycleDone.h"
 #include "ui/Resource.h"
 #include "ui/ViewOpenRequest.h"
 
