@@ -3,7 +3,8 @@
 # Safe to run again: it does nothing once everything is there.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build libgtest-dev libbenchmark-dev clang
-      libclang-rt-14-dev qt6-base-dev qt6-image-formats-plugins fonts-nanum)
+      libclang-rt-14-dev qt6-base-dev qt6-image-formats-plugins
+      qt6-translations-l10n fonts-nanum)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,6 +11,7 @@
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
 #include "ui/BandWorkers.h"
+#include "ui/PostedMessageBox.h"
 
 static void InitDispResources()
 {
@@ -105,7 +106,9 @@ int CBD_DispWnd::LoadImage(const std::string& strPath)
         const std::string strUtf8 = strReaderErr.toStdString();
         std::string strErr;
         if (!Utf8ToCp949(strUtf8, strErr)) strErr = strUtf8;
-        AfxMessageBox(strErr.c_str(), MB_OK);
+        // The path first, so the operator knows which file to fix; the box
+        // waits until the main window stands painted.
+        PostMessageBoxWhenShown(this, strPath + "\n" + strErr, MB_OK);
         return 0;
     }
     m_pImage = new QImage(img.convertToFormat(QImage::Format_RGB32));

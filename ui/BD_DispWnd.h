@@ -66,8 +66,8 @@ public:
     void RequestTimedRepaint() { m_bReqRepaint.store(1, std::memory_order_relaxed); }
 
     static std::string GetFileExt(const std::string& strPath);
-    // Path in code page 949. 1 loaded, 0 not (a message was shown unless the
-    // path has no ".").
+    // Path in code page 949. 1 loaded, 0 not (a message box with the path
+    // and the reader's error is queued unless the path has no ".").
     int LoadImage(const std::string& strPath);
 
     void FitToWindow() { SetZoom(DISP_ZOOM_FIT, nullptr); }

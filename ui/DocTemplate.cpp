@@ -1,8 +1,10 @@
 #include "ui/DocTemplate.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "ui/ChildFrm.h"
+#include "ui/MdiLayout.h"
 #include "ui/ParvioDoc.h"
 #include "ui/ParvioView.h"
 
@@ -16,13 +18,16 @@ CChildFrame* CMultiDocTemplate::OpenNewDocument(QMdiArea* pArea)
 {
     std::unique_ptr<CParvioDoc> pDoc = m_pfnDoc();
     if (!pDoc || !pDoc->OnNewDocument()) return nullptr;
+    int nOpen = 0;
+    for (QMdiSubWindow* pWnd : pArea->subWindowList())
+        if (!pWnd->isHidden()) ++nOpen;  // a closed window waits hidden for its deletion
     CChildFrame* pFrame = m_pfnFrame();
     CParvioView* pView = m_pfnView();  // binds to the drawing the request names
     pFrame->Attach(std::move(pDoc), pView);
     pArea->addSubWindow(pFrame);
-    // A new drawing window takes three quarters of the document area.
-    const QSize szArea = pArea->viewport()->size();
-    pFrame->resize(std::max(320, szArea.width() * 3 / 4), std::max(240, szArea.height() * 3 / 4));
+    // Wholly inside the document area, staggered from its top-left, so its
+    // caption and buttons can always be reached.
+    pFrame->setGeometry(NewWindowRect(pArea->viewport()->size(), nOpen, MdiTitleBarHeight(pFrame)));
     pView->OnCreate();
     // The display window has its drawing before it is first shown.
     pView->OnInitialUpdate();

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cstring>
 
 #include "comm/EBoardPacket.h"
@@ -17,8 +19,10 @@
 #include "model/LogReport.h"
 #include "ui/AppMenus.h"
 #include "ui/AppStrings.h"
+#include "ui/AutoHidePanes.h"
 #include "ui/ChildFrm.h"
 #include "ui/DlgSettingCDA.h"
+#include "ui/MdiLayout.h"
 #include "ui/ParvioView.h"
 #include "ui/Parvio.h"
 #include "ui/PollCycleDone.h"
@@ -47,6 +51,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The lists of auto-hidden panes go back to their panes first.
+    m_pAutoHide.reset();
     // The document area outlives this part of the object; its signals must
     // not reach it any more.
     if (m_pMdiArea) QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
@@ -116,19 +122,34 @@ int CMainFrame::OnCreate()
         return -1;
     }
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+    EnableAutoHidePanes(CBRS_ALIGN_ANY);
     m_bEnableWindowsDialog = true;
     CreateDockingWindows();
     m_wndPaneBD.EnableDocking(CBRS_ALIGN_ANY);
     m_wndPaneInfoEboard.EnableDocking(CBRS_ALIGN_ANY);
     addDockWidget(Qt::LeftDockWidgetArea, &m_wndPaneBD);
     splitDockWidget(&m_wndPaneBD, &m_wndPaneInfoEboard, Qt::Vertical);
-    resizeDocks({&m_wndPaneBD}, {m_wndPaneBD.GetInitialSize().width()}, Qt::Horizontal);
+    // A docked pane gives its list its whole width: the column is widened
+    // where a list would not show its columns whole inside its frame.
+    resizeDocks({&m_wndPaneBD},
+                {std::max({m_wndPaneBD.GetInitialSize().width(), m_wndPaneBD.GetFittingWidth(),
+                           m_wndPaneInfoEboard.GetFittingWidth()})},
+                Qt::Horizontal);
     resizeDocks({&m_wndPaneBD, &m_wndPaneInfoEboard},
                 {m_wndPaneBD.GetInitialSize().height(), m_wndPaneInfoEboard.GetInitialSize().height()}, Qt::Vertical);
+    if (m_pAutoHide) {
+        m_pAutoHide->AddPane(&m_wndPaneBD);
+        m_pAutoHide->AddPane(&m_wndPaneInfoEboard);
+    }
     g_pPaneBD.store(&m_wndPaneBD);
     g_pManNetCommPoll->SetPollCallback(&OnPollCycleDone);
     StartEBoardSenders(m_EBoardLinks);
     return 0;
+}
+
+void CMainFrame::EnableAutoHidePanes(uint32_t dwDockStyle)
+{
+    m_pAutoHide = std::make_unique<CAutoHidePanes>(this, dwDockStyle);
 }
 
 void CMainFrame::CreateDockingWindows()
@@ -283,7 +304,7 @@ void CMainFrame::OnCommand(int nID)
     case ID_WINDOW_TILE_QUAD: OnWindowTileQuad(); return;
     case ID_SETTING_CDA: OnSettingCda(); return;
     case ID_APP_EXIT: close(); return;
-    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); return;
+    case ID_WINDOW_CASCADE: Cascade(); return;
     case ID_WINDOW_TILE_HORZ: TileHorizontally(); return;
     default: break;
     }
@@ -327,6 +348,25 @@ void CMainFrame::OnWindowTileQuad()
                               QRect(0, H / 2, W / 2, H / 2), QRect(W / 2, H / 2, W / 2, H / 2)};
     for (int i = 0; i < 4; ++i)
         if (QWidget* pFrame = bufView[i]->parentWidget()) pFrame->setGeometry(bufRect[i]);
+}
+
+void CMainFrame::Cascade()
+{
+    // Staggered by a title-bar height, bottom of the stack first, so the
+    // active window ends in front; each keeps a usable drawing.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* pWnd : m_pMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* pFrame = qobject_cast<CChildFrame*>(pWnd);
+        if (pFrame && pFrame->GetActiveView() && !pFrame->isMinimized()) windows.append(pFrame);
+    }
+    if (windows.isEmpty()) return;
+    const std::vector<QRect> rects =
+        CascadeLayout(m_pMdiArea->viewport()->size(), int(windows.size()), MdiTitleBarHeight(windows.front()));
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(rects[size_t(i)]);
+        windows[i]->raise();
+    }
 }
 
 void CMainFrame::TileHorizontally()

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QToolBar>
 #include <cstdint>
+#include <memory>
 
 #include "comm/EBoardSender.h"
 #include "ui/Panes.h"
 
+class CAutoHidePanes;
 class CChildFrame;
 class QMdiArea;
 class QMenu;
@@ -31,6 +33,9 @@ public:
     int OnCreate();
     void OnDestroy();
     void CreateDockingWindows();
+    // Docked panes may auto-hide on the sides named (CBRS_ALIGN_* bits).
+    void EnableAutoHidePanes(uint32_t dwDockStyle);
+    CAutoHidePanes* GetAutoHidePanes() const { return m_pAutoHide.get(); }
 
     void OnSettingBdi();
     void OnSettingCda();
@@ -65,6 +70,7 @@ private:
     void UpdateMenuBar();
     void UpdateCommandUI(QMenu* pMenu);
     void FillWindowList(QMenu* pMenu);
+    void Cascade();
     void TileHorizontally();
     void SaveWorkspaceState();
 
@@ -73,4 +79,6 @@ private:
     int m_nIDMenu = 0;
     bool m_bEnableWindowsDialog = false;
     bool m_bDestroyed = false;
+    // Declared after the panes, so it goes first: it hands their lists back.
+    std::unique_ptr<CAutoHidePanes> m_pAutoHide;
 };

@@ -4,6 +4,7 @@
 
 #include "model/InfoBDA.h"
 #include "ui/BD_DispWnd.h"
+#include "ui/PaneCaption.h"
 #include "ui/PaneRows.h"
 #include "ui/Resource.h"
 
@@ -28,7 +29,8 @@ int CDockablePaneBase::Create(const QString& strCaption, QWidget* pParent, const
     // Float, resize and close, like every docking pane of the frame.
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                  QDockWidget::DockWidgetFloatable);
-    if (!bHasGripper) setTitleBarWidget(new QWidget(this));
+    // The caption carries the pin of auto-hide beside float and close.
+    setTitleBarWidget(bHasGripper ? new CPaneCaption(this, false, this) : new QWidget(this));
     resize(rc.size());
     m_bCreated = true;
     if (OnCreate() == -1) {
@@ -38,15 +40,17 @@ int CDockablePaneBase::Create(const QString& strCaption, QWidget* pParent, const
     return 1;
 }
 
-void CDockablePaneBase::EnableDocking(uint32_t dwDockStyle)
+Qt::DockWidgetAreas DockAreasOf(uint32_t dwDockStyle)
 {
     Qt::DockWidgetAreas areas;
     if (dwDockStyle & CBRS_ALIGN_LEFT) areas |= Qt::LeftDockWidgetArea;
     if (dwDockStyle & CBRS_ALIGN_TOP) areas |= Qt::TopDockWidgetArea;
     if (dwDockStyle & CBRS_ALIGN_RIGHT) areas |= Qt::RightDockWidgetArea;
     if (dwDockStyle & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomDockWidgetArea;
-    setAllowedAreas(areas);
+    return areas;
 }
+
+void CDockablePaneBase::EnableDocking(uint32_t dwDockStyle) { setAllowedAreas(DockAreasOf(dwDockStyle)); }
 
 int CDockablePaneBase::OnCreate()
 {

@@ -17,6 +17,9 @@ constexpr uint32_t CBRS_ALIGN_ANY = 0xF000;
 constexpr uint32_t CBRS_LEFT = 0x1400;
 constexpr uint32_t CBRS_BOTTOM = 0x8200;
 
+// The dock areas the CBRS_ALIGN_* bits name.
+Qt::DockWidgetAreas DockAreasOf(uint32_t dwDockStyle);
+
 // A docking pane holding one report list with id 1000.
 class CDockablePaneBase : public QDockWidget {
 public:
@@ -32,6 +35,8 @@ public:
     int GetID() const { return m_nID; }
     uint32_t GetStyle() const { return m_dwStyle; }
     QSize GetInitialSize() const { return m_szInitial; }
+    // Width at which the list shows its columns whole inside its frame.
+    int GetFittingWidth() const { return m_pList ? m_pList->GetFittingWidth() : 0; }
     CReportList* GetList() const { return m_pList; }
 
 protected:

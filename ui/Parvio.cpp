@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSettings>
+#include <QTranslator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "ui/MainFrm.h"
 #include "ui/ParvioDoc.h"
 #include "ui/ParvioView.h"
+#include "ui/QtTranslations.h"
 #include "ui/Resource.h"
 #include "ui/ViewOpenRequest.h"
 
@@ -83,6 +85,14 @@ int CParvioApp::InitInstance()
     // The drawing windows tell the left Shift key from the right one by the
     // key events this filter watches; without it neither modifier click works.
     InstallKeyStateFilter(QCoreApplication::instance());
+    // Standard dialogs and message-box buttons read Korean whatever the
+    // machine's locale: Qt's own catalogue, and Qt's own dialogs (a desktop's
+    // file dialog would follow the desktop's language).
+    if (!m_pQtTranslator) {
+        m_pQtTranslator = std::make_unique<QTranslator>();
+        if (!LoadQtKoreanTranslations(*m_pQtTranslator, QtTranslationsDir())) m_pQtTranslator.reset();
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     if (!SocketInit()) {
         ShowStringBox(IDP_SOCKETS_INIT_FAILED);
         return 0;
@@ -127,6 +137,7 @@ int CParvioApp::ExitInstance()
     delete m_pEditMenu;
     m_pEditMenu = nullptr;
     m_pMenuOwner.reset();
+    m_pQtTranslator.reset();  // leaves the application with it
     return 0;
 }
 

@@ -11,6 +11,7 @@
 class CChildFrame;
 class CMainFrame;
 class QMenu;
+class QTranslator;
 class QWidget;
 
 class CParvioApp {
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<QWidget> m_pMenuOwner;  // owns the registered context menus
     QMenu* m_pEditMenu = nullptr;
+    std::unique_ptr<QTranslator> m_pQtTranslator;  // Qt's own texts in Korean, when installed
 };
 
 // The application object constructed last, and its main window.

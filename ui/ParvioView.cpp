@@ -12,6 +12,7 @@
 #include "ui/MainFrm.h"
 #include "ui/ParkingStatus.h"
 #include "ui/Parvio.h"
+#include "ui/PollCycleDone.h"
 #include "ui/Resource.h"
 #include "ui/ViewOpenRequest.h"
 
@@ -30,7 +31,11 @@ CParvioView::CParvioView()
         // The poll thread walks the records under this lock, so it sees
         // either no view or a view that is complete enough to take requests.
         CDrawingDataLock lock;
-        if (BDInfo* pBDI = LookupRecord()) pBDI->pView = this;
+        const int32_t idxSlot = UsedSlotOfPosition(g_InfoBDA, m_idxMainBDI, m_idxSubBDI);
+        if (idxSlot >= 0) g_InfoBDA.pBDI[idxSlot].pView = this;
+        // The record names only the latest view of its drawing; every open
+        // view is on the live list, so each one stays live.
+        RegisterLiveView(this, idxSlot);
         m_bRegistered = true;
     }
     g_ViewOpenReq.bDone = 1;
@@ -67,6 +72,7 @@ void CParvioView::OnDestroy()
 {
     CDrawingDataLock lock;
     if (BDInfo* pBDI = LookupRecord()) pBDI->pView = nullptr;
+    UnregisterLiveView(this);
     m_bRegistered = false;
 }
 

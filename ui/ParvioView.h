@@ -12,7 +12,8 @@ class CParvioView : public QWidget {
     Q_OBJECT
 
 public:
-    // Binds to g_ViewOpenReq's drawing and registers in its record.
+    // Binds to g_ViewOpenReq's drawing, registers in its record and joins
+    // the views the poll cycle keeps live.
     CParvioView();
     ~CParvioView() override;
 
@@ -20,7 +21,8 @@ public:
     int OnCreate();
     // Caption of the frame = drawing name; the drawing goes to the display window.
     void OnInitialUpdate();
-    // Unregisters from the drawing's record (whichever view it holds).
+    // Unregisters from the drawing's record (whichever view it holds) and
+    // leaves the live views.
     void OnDestroy();
 
     // Poll thread: marks a repaint as pending; the display window's timer does it.

@@ -79,3 +79,5 @@ QString CReportList::GetItemText(int nRow, int nCol) const
     const QTreeWidgetItem* pItem = topLevelItem(nRow);
     return pItem ? pItem->text(nCol) : QString();
 }
+
+int CReportList::GetFittingWidth() const { return header()->length() + 2 * frameWidth(); }

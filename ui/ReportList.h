@@ -18,5 +18,7 @@ public:
     void SetItemText(int nRow, int nCol, const QString& strText);
 
     int GetItemCount() const { return topLevelItemCount(); }
+    // Width that shows every column whole: the columns and the list's frame.
+    int GetFittingWidth() const;
     QString GetItemText(int nRow, int nCol) const;
 };

@@ -4,6 +4,8 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AboutDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AppMenus.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AppStrings.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/AutoHidePanes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/AutoHidePanes.h
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.h
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgUnits.cpp
@@ -12,6 +14,9 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/DrawingSlot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/MdiLayout.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PaneCaption.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PaneCaption.h
   ${CMAKE_CURRENT_SOURCE_DIR}/PaneRows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Panes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParkingStatus.cpp
@@ -21,6 +26,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/ParvioView.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ParvioView.h
   ${CMAKE_CURRENT_SOURCE_DIR}/PollCycleDone.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/QtTranslations.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ReportList.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StopSignal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/WindowsDlg.cpp

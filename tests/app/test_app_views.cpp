@@ -83,7 +83,7 @@ TEST_F(CAppTest, CallbacksBetweenTwoTicksGiveOneRecount)
     EXPECT_EQ(Cell(pane, 0, 3), QStringLiteral("3"));
 }
 
-TEST_F(CAppTest, SecondViewLosesTimedRepaintsWhenTheFirstCloses)
+TEST_F(CAppTest, EveryOpenViewOfADrawingRepaintsAfterACycle)
 {
     UseDemoSite();
     CMainFrame* pFrame = Start();
@@ -92,30 +92,47 @@ TEST_F(CAppTest, SecondViewLosesTimedRepaintsWhenTheFirstCloses)
     ASSERT_TRUE(QTest::qWaitForWindowActive(pFrame));
     CChildFrame* pFirst = pFrame->GetChildFrames().at(0);
 
+    // Three views of one drawing; the record names the latest.
+    QTest::keyClick(pFrame, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(pFrame, Qt::Key_N, Qt::ControlModifier);
     const QList<CChildFrame*> frames = pFrame->GetChildFrames();
-    ASSERT_EQ(frames.size(), 2);
-    CChildFrame* pSecond = frames[0] == pFirst ? frames[1] : frames[0];
-    EXPECT_EQ(pSecond->windowTitle(), QStringLiteral("주차장 전체"));
+    ASSERT_EQ(frames.size(), 3);
+    CChildFrame* pLast = pFrame->MDIGetActive();
+    ASSERT_NE(pLast, pFirst);
+    CChildFrame* pMiddle = nullptr;
+    for (CChildFrame* pChild : frames)
+        if (pChild != pFirst && pChild != pLast) pMiddle = pChild;
+    ASSERT_NE(pMiddle, nullptr);
+    EXPECT_EQ(pMiddle->windowTitle(), QStringLiteral("주차장 전체"));
     BDInfo& iBDI = g_InfoBDA.pBDI[g_InfoBDA.idxSlotMain[0]];
-    EXPECT_EQ(iBDI.pView, pSecond->GetActiveView());
+    EXPECT_EQ(iBDI.pView, pLast->GetActiveView());
 
-    CBD_DispWnd* pDisp = pSecond->GetActiveView()->GetDispWnd();
+    auto disp = [](CChildFrame* pChild) { return pChild->GetActiveView()->GetDispWnd(); };
+    // One callback: every view repaints on its next tick, once.
     OnPollCycleDone();
-    EXPECT_EQ(PaintsOfOneTick(pDisp), 1);
+    OnPollCycleDone();
+    for (CChildFrame* pChild : frames) EXPECT_EQ(PaintsOfOneTick(disp(pChild)), 1);
+    for (CChildFrame* pChild : frames) EXPECT_EQ(PaintsOfOneTick(disp(pChild)), 0);
 
-    pFirst->close();
+    // Closing the view the record names, then an older one: the record's
+    // pointer is cleared, the views left open stay live.
+    pLast->close();
     EXPECT_EQ(iBDI.pView, nullptr);
+    OnPollCycleDone();
+    EXPECT_EQ(PaintsOfOneTick(disp(pFirst)), 1);
+    EXPECT_EQ(PaintsOfOneTick(disp(pMiddle)), 1);
+    pFirst->close();
     ASSERT_EQ(pFrame->GetChildFrames().size(), 1);
     OnPollCycleDone();
-    EXPECT_EQ(PaintsOfOneTick(pDisp), 0);
+    EXPECT_EQ(PaintsOfOneTick(disp(pMiddle)), 1);
 
     // With no drawing window left the main menu returns, and the legend's
     // item (handled only by a view) is disabled.
-    pSecond->close();
+    pMiddle->close();
     EXPECT_EQ(pFrame->GetMenuID(), IDR_MAINFRAME);
     EXPECT_EQ(pFrame->IsCommandHandled(ID_SETTING_PARKINGSTATUS_MAIN), 0);
     EXPECT_EQ(pFrame->IsCommandHandled(ID_SETTING_BDI), 1);
+    OnPollCycleDone();  // reaches no freed view
 }
 
 TEST_F(CAppTest, TileQuadArrangesTheViewsOfSlotsZeroToThree)

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 
 #include "DispWndFixture.h"
 #include "platform/MessageBox.h"
@@ -15,6 +16,14 @@ std::vector<QRgb> Row(const QImage& img, int x0, int n, int y)
 }
 
 class DispWndPaintTest : public DispWndTest {};
+
+// An image error's box is queued until its window stands shown and painted.
+void ShowQueuedBoxes(CBD_DispWnd& wnd)
+{
+    wnd.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+    QCoreApplication::processEvents();
+}
 
 TEST_F(DispWndPaintTest, MarkersShowStateFillAndKindFramesFromTheOutsideIn)
 {
@@ -118,6 +127,9 @@ TEST_F(DispWndPaintTest, MissingImageGivesOneMessageAndABlackImageThatKeepsItsSi
     SetState(m_placements[i], 1);
     CBD_DispWnd& wnd = Open(160, 120);
     QImage img = Paint();
+    // The box waits until its window is shown and painted.
+    EXPECT_TRUE(rec.Boxes().empty());
+    ShowQueuedBoxes(wnd);
     ASSERT_EQ(rec.Boxes().size(), 1u);
     EXPECT_FALSE(rec.Boxes()[0].strText.empty());
     EXPECT_EQ(rec.Boxes()[0].nType, MB_OK);
@@ -127,14 +139,14 @@ TEST_F(DispWndPaintTest, MissingImageGivesOneMessageAndABlackImageThatKeepsItsSi
 
     wnd.resize(240, 200);
     img = Paint();
+    QCoreApplication::processEvents();
     EXPECT_EQ(rec.Boxes().size(), 1u);
     EXPECT_EQ(wnd.GetImageSize(), (DispPoint{160, 120}));
     EXPECT_EQ(img.size(), QSize(240, 200));
     EXPECT_EQ(img.pixel(5, 5), RGB_BLACK);
 
     // A new window tries again and reports again.
-    Open(100, 100);
-    Paint();
+    ShowQueuedBoxes(Open(100, 100));
     EXPECT_EQ(rec.Boxes().size(), 2u);
 }
 
@@ -145,12 +157,18 @@ TEST_F(DispWndPaintTest, UnreadableImageShowsTheReadersErrorAndPathWithoutDotNot
     SetPath(m_dir.File("damaged.png"));
     CBD_DispWnd& wnd = Open(100, 80);
     Paint();
+    ShowQueuedBoxes(wnd);
     ASSERT_EQ(rec.Boxes().size(), 1u);
+    // The path first, then the reader's own error.
+    const std::string strPrefix = m_dir.File("damaged.png") + "\n";
+    EXPECT_EQ(rec.Boxes()[0].strText.rfind(strPrefix, 0), 0u) << rec.Boxes()[0].strText;
+    EXPECT_GT(rec.Boxes()[0].strText.size(), strPrefix.size());
     EXPECT_EQ(wnd.GetImageSize(), (DispPoint{100, 80}));
 
     SetPath("noextension");
     CBD_DispWnd& wnd2 = Open(90, 70);
     const QImage img = Paint();
+    ShowQueuedBoxes(wnd2);
     EXPECT_EQ(rec.Boxes().size(), 1u);
     EXPECT_EQ(wnd2.GetImageSize(), (DispPoint{90, 70}));
     EXPECT_EQ(img.pixel(45, 35), RGB_BLACK);
