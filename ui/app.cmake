@@ -6,7 +6,6 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AppStrings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.h
-  ${CMAKE_CURRENT_SOURCE_DIR}/DlgUnits.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DocTemplate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DrawingSlot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
@@ -27,7 +26,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AboutDlg.h
 )
 set_target_properties(ui_app PROPERTIES AUTOMOC ON)
-target_link_libraries(ui_app PUBLIC ui comm model platform_core platform_qt Qt6::Widgets Qt6::Gui)
+target_link_libraries(ui_app PUBLIC ui editor_qt comm model platform_core platform_qt Qt6::Widgets Qt6::Gui)
 
 add_executable(parvio ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(parvio PRIVATE ui_app)
@@ -39,3 +38,5 @@ add_executable(make-demo-site ${PARVIO_DEMO_DIR}/MakeDemoSite.cpp ${PARVIO_DEMO_
 target_link_libraries(make-demo-site PRIVATE editor model platform_core Qt6::Gui)
 add_executable(parvio-grab ${PARVIO_DEMO_DIR}/GrabParvio.cpp)
 target_link_libraries(parvio-grab PRIVATE ui_app)
+add_executable(parvio-grab-settings ${PARVIO_DEMO_DIR}/GrabSettings.cpp)
+target_link_libraries(parvio-grab-settings PRIVATE ui_app)
