@@ -64,6 +64,7 @@ CDlgSettingBDI::CDlgSettingBDI(QWidget* pParent) : QDialog(pParent), m_pBDEditWn
     };
     for (const auto& [nID, pfn] : bufButton)
         connect(static_cast<QPushButton*>(GetDlgItem(nID)), &QPushButton::clicked, this, pfn);
+    ConnectPlacementHandlers();
 }
 
 CDlgSettingBDI::~CDlgSettingBDI()

@@ -12,6 +12,7 @@
 
 #include "editor/DevLists.h"
 #include "editor/EditCanvasGeometry.h"
+#include "editor/Placement.h"
 #include "model/InfoBDA.h"
 
 class CBD_EditWnd;
@@ -114,14 +115,47 @@ public:
     void OnOK();
     void OnCancel();
 
+    // Placement editing: the kind radios, the device lists, the sliders,
+    // the long-term controls, the canvas's messages and the Delete key.
+    void OnKindUsm();
+    void OnKindLgm();
+    void OnSelChangeCcm();
+    void OnSelChangeScm();
+    void OnSelChangeDevice();
+    void OnHScroll(QSlider* pSlider);
+    void OnLongTermCheck();
+    void OnSelChangeLongTermDays();
+    void OnSelChangeLongTermHours();
+    void OnSelChangeLongTermMinutes();
+    int OnCanvasPress(int32_t wParam, uint32_t lParam);
+    int OnCanvasMove(int32_t wParam, uint32_t lParam);
+    int OnCanvasClick(int32_t wParam, uint32_t lParam);
+
+    void RestoreComboState();
+    void ApplyComboToSelected();
+    void ShowDevKind(int nKind);
+    void ShowSelectedDevice();
+    int AssignDevice(int32_t idxDI);
+    void ApplyControlsToDevice(int32_t idxDI);
+    void MoveDevice(int32_t idxDI, int x, int y);
+    int32_t AddDevice();
+    void DeleteSelectedDevice();
+
 public slots:
     // Every route that ends the dialog (the button, Enter, Esc, the close
     // box) comes through these and saves first.
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
+protected:
+    // The Delete key, from whichever control of the dialog has the focus.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void CreateControls(const CDlgUnits& du);
+    void ConnectPlacementHandlers();
+    PlacementControls ControlsNow() const;
+    void OnDeleteKey();
     BDInfo* RecordOf(int32_t idxMainBDI, int32_t idxSubBDI) const;
     QString ItemText(const BDInfo& iBDI) const;
     void SelectDrawing(int32_t idxMainBDI, int32_t idxSubBDI);

@@ -74,8 +74,9 @@ protected:
     {
         QLineEdit* pEdit = Edit(nID);
         pEdit->setFocus();
+        // Backspace, not Delete: Delete would also ask to delete a selected placement.
         QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(pEdit, Qt::Key_Delete);
+        QTest::keyClick(pEdit, Qt::Key_Backspace);
         // One key per character, Korean included (keyClicks takes ASCII only).
         for (char32_t c : str.toUcs4())
             QTest::sendKeyEvent(QTest::Click, pEdit, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);

@@ -1,7 +1,7 @@
 // parvio-grab-settings OUT.png: opens the drawing-settings dialog on the site
 // in the current directory (normally offscreen), shows the first drawing
-// with its placed devices, saves a picture of the dialog and closes it
-// without saving. It opens no port.
+// with its placed devices and the first of them selected, saves a picture
+// of the dialog and closes it without saving. It opens no port.
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
@@ -27,6 +27,13 @@ int main(int argc, char** argv)
         CDlgSettingBDI dlg(nullptr);
         dlg.OnInitDialog();
         dlg.show();
+        // A press and a click on the first placement select it, as the
+        // operator's would.
+        if (const BDInfo* pBDI = dlg.GetCurrentDrawing(); pBDI && pBDI->nDI > 0) {
+            const uint32_t lParam = PackImagePoint({pBDI->pDI[0].nX, pBDI->pDI[0].nY});
+            dlg.OnCanvasPress(0, lParam);
+            dlg.OnCanvasClick(0, lParam);
+        }
         QCoreApplication::processEvents();
         if (!dlg.grab().save(QString::fromLocal8Bit(argv[1]))) nResult = 1;
     }
