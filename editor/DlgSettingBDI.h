@@ -159,8 +159,9 @@ private:
     BDInfo* RecordOf(int32_t idxMainBDI, int32_t idxSubBDI) const;
     QString ItemText(const BDInfo& iBDI) const;
     void SelectDrawing(int32_t idxMainBDI, int32_t idxSubBDI);
+    void MoveSelectedDrawing(int nStep);
     // The edits as code page 949 texts that fit their fields; false (with
-    // the message shown) when one does not.
+    // the message shown) when one is empty or does not fit.
     bool TakeDrawingTexts(std::string* pstrName, std::string* pstrPath);
     bool SaveTable();
     // Copies the lists' rows and selections into the three combo boxes.

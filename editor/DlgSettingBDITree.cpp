@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* MSG_NAME_OR_PATH_EMPTY = "이름과 도면 이미지 파일 경로를 설정해 주세요.";
-
 QTreeWidgetItem* ItemOf(const BDInfo* pBDI) { return pBDI ? static_cast<QTreeWidgetItem*>(pBDI->hTreeItem) : nullptr; }
 
 }  // namespace
@@ -122,6 +120,11 @@ int CDlgSettingBDI::IsNameOrPathEmpty()
 
 bool CDlgSettingBDI::TakeDrawingTexts(std::string* pstrName, std::string* pstrPath)
 {
+    // The empty check comes first, before any limit or selection check.
+    if (IsNameOrPathEmpty()) {
+        EditorMessageBox("이름과 도면 이미지 파일 경로를 설정해 주세요.");
+        return false;
+    }
     std::string strMsg;
     if (PrepareDrawingTexts(m_strName.toStdString(), m_strImgFilePath.toStdString(), pstrName, pstrPath, &strMsg))
         return true;
@@ -155,10 +158,6 @@ void CDlgSettingBDI::OnBrowseImage()
 
 void CDlgSettingBDI::OnAddBaseDrawing()
 {
-    if (IsNameOrPathEmpty()) {
-        EditorMessageBox(MSG_NAME_OR_PATH_EMPTY);
-        return;
-    }
     std::string strName, strPath;
     if (!TakeDrawingTexts(&strName, &strPath)) return;
     const int32_t idxMainBDI = AddBaseDrawing(strName.c_str(), strPath.c_str());
@@ -172,10 +171,6 @@ void CDlgSettingBDI::OnAddBaseDrawing()
 
 void CDlgSettingBDI::OnAddSubDrawing()
 {
-    if (IsNameOrPathEmpty()) {
-        EditorMessageBox(MSG_NAME_OR_PATH_EMPTY);
-        return;
-    }
     std::string strName, strPath;
     if (!TakeDrawingTexts(&strName, &strPath)) return;
     int32_t idxMainBDI, idxSubBDI;
@@ -195,10 +190,6 @@ void CDlgSettingBDI::OnAddSubDrawing()
 
 void CDlgSettingBDI::OnModifyDrawing()
 {
-    if (IsNameOrPathEmpty()) {
-        EditorMessageBox(MSG_NAME_OR_PATH_EMPTY);
-        return;
-    }
     std::string strName, strPath;
     if (!TakeDrawingTexts(&strName, &strPath)) return;
     int32_t idxMainBDI, idxSubBDI;
@@ -229,26 +220,20 @@ void CDlgSettingBDI::OnDeleteDrawing()
     FillDrawingTree(1);
 }
 
-void CDlgSettingBDI::OnMoveUp()
+void CDlgSettingBDI::MoveSelectedDrawing(int nStep)
 {
     int32_t idxMainBDI, idxSubBDI;
     FindSelectedDrawing(&idxMainBDI, &idxSubBDI);
-    if (idxMainBDI < 0 || !MoveDrawingUp(idxMainBDI, idxSubBDI)) return;
+    if (idxMainBDI < 0) return;
+    const int bMoved = nStep < 0 ? MoveDrawingUp(idxMainBDI, idxSubBDI) : MoveDrawingDown(idxMainBDI, idxSubBDI);
+    if (!bMoved) return;  // first or last in its list: no rebuild either
     FillDrawingTree(1);
     if (idxSubBDI < 0)
-        SelectDrawing(idxMainBDI - 1, -1);
+        SelectDrawing(idxMainBDI + nStep, -1);
     else
-        SelectDrawing(idxMainBDI, idxSubBDI - 1);
+        SelectDrawing(idxMainBDI, idxSubBDI + nStep);
 }
 
-void CDlgSettingBDI::OnMoveDown()
-{
-    int32_t idxMainBDI, idxSubBDI;
-    FindSelectedDrawing(&idxMainBDI, &idxSubBDI);
-    if (idxMainBDI < 0 || !MoveDrawingDown(idxMainBDI, idxSubBDI)) return;
-    FillDrawingTree(1);
-    if (idxSubBDI < 0)
-        SelectDrawing(idxMainBDI + 1, -1);
-    else
-        SelectDrawing(idxMainBDI, idxSubBDI + 1);
-}
+void CDlgSettingBDI::OnMoveUp() { MoveSelectedDrawing(-1); }
+
+void CDlgSettingBDI::OnMoveDown() { MoveSelectedDrawing(+1); }
