@@ -1,6 +1,8 @@
 // Closing the drawing-settings dialog: every route saves "InfoBDA.dat"; a
 // save that fails keeps the dialog open with every edit.
 #include <QFileDialog>
+#include <csignal>
+#include <sys/resource.h>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -57,36 +59,81 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRoute{"CloseBox", [](CDlgSettingBDI& dlg) { dlg.close(); }, QDialog::Rejected}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST_F(DlgTest, AFailedSaveIsReportedAndTheDialogStaysOpenUntilASaveSucceeds)
+// How a save fails: the file's place taken by a directory (the rename
+// fails), or a file-size limit (the write fails).
+struct SaveFault {
+    const char* pszName;
+    const char* pszReason;  // start of the reason in the message
+};
+
+class DlgSaveFaultTest : public DlgTest, public ::testing::WithParamInterface<SaveFault> {
+protected:
+    void Inject()
+    {
+        if (std::string(GetParam().pszName) == "Directory") {
+            std::filesystem::create_directories(m_site.Path() / "InfoBDA.dat" / "x");
+            return;
+        }
+        m_pfnOldXfsz = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        getrlimit(RLIMIT_FSIZE, &m_rlOld);
+        rlimit rl = m_rlOld;
+        rl.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &rl);
+        m_bLimited = true;
+    }
+    void Remove()
+    {
+        std::filesystem::remove_all(m_site.Path() / "InfoBDA.dat");
+        if (m_bLimited) {
+            setrlimit(RLIMIT_FSIZE, &m_rlOld);
+            std::signal(SIGXFSZ, m_pfnOldXfsz);
+        }
+        m_bLimited = false;
+    }
+    void TearDown() override
+    {
+        Remove();
+        DlgTest::TearDown();
+    }
+    rlimit m_rlOld{};
+    void (*m_pfnOldXfsz)(int) = SIG_DFL;
+    bool m_bLimited = false;
+};
+
+TEST_P(DlgSaveFaultTest, AFailedSaveIsReportedAndTheDialogStaysOpenUntilASaveSucceeds)
 {
     AddBase("B1", Image("a.png", 50, 50, 0xFF102030));
     CDlgSettingBDI& dlg = Open();
     TypeDrawing(QStringLiteral("B2"), QStringLiteral("b.png"));
     Click(IDC_BTN_ADD_MAIN);
-    // A directory where the file belongs: the new file cannot take its place.
-    std::filesystem::create_directories(m_site.Path() / "InfoBDA.dat" / "x");
+    Inject();
     const TableSnapshot snap;
+    const std::string strStart = std::string("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(") + GetParam().pszReason;
     for (auto fnClose : {+[](CDlgSettingBDI& d) { QTest::mouseClick(d.GetDlgItem(IDC_BTN_OK), Qt::LeftButton); },
                          +[](CDlgSettingBDI& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                          +[](CDlgSettingBDI& d) { d.close(); }}) {
         fnClose(dlg);
         const std::vector<std::string> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].rfind("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(cannot replace InfoBDA.dat: ", 0), 0u)
-            << boxes[0];
+        EXPECT_EQ(boxes[0].rfind(strStart, 0), 0u) << boxes[0];
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(snap.Unchanged());
     }
-    // Only the temporary files' traces would be left: none are.
+    // No temporary file is left behind.
     int nFiles = 0;
     for (const auto& e : std::filesystem::directory_iterator(m_site.Path())) nFiles += e.is_regular_file();
     EXPECT_EQ(nFiles, 1);  // a.png
 
-    std::filesystem::remove_all(m_site.Path() / "InfoBDA.dat");
+    Remove();
     QTest::mouseClick(dlg.GetDlgItem(IDC_BTN_OK), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(ReadFileBytes(m_site.File("InfoBDA.dat")), ExpectedFile(m_site));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, DlgSaveFaultTest,
+                         ::testing::Values(SaveFault{"Directory", "cannot replace InfoBDA.dat: "},
+                                           SaveFault{"SizeLimit", "cannot write InfoBDA.dat: "}),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(DlgTest, BrowsingFillsOnlyThePathAndCancellingChangesNothing)
 {

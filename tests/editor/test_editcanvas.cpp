@@ -227,6 +227,16 @@ TEST_F(EditCanvasTest, WithoutARecordOrImageTheCanvasIsBlankAndSendsOnlyMoves)
     EXPECT_EQ(m_sent, (std::vector<Sent>{{0x464, 0, 0x00140014u}, {0x466, 0, 0x00140014u}}));
 }
 
+TEST_F(EditCanvasTest, AnImageIsReadByItsContentWhenItsExtensionMisleads)
+{
+    UseImage(100, 80, qRgb(10, 20, 30), "plan.JPG");  // PNG bytes
+    m_wnd.LoadDrawing(&m_bdi);
+    EditPoint sz;
+    m_wnd.GetImageSize(&sz);
+    EXPECT_EQ(sz, (EditPoint{100, 80}));
+    EXPECT_EQ(Paint().pixel(CW / 2, CH / 2), qRgb(10, 20, 30));
+}
+
 TEST_F(EditCanvasTest, PressOnEmptyImagePansAndClicksCarryTheNewOffset)
 {
     // 1000 x 700: larger than the canvas both ways (offsets 0 .. 72 and 0 .. 74).
