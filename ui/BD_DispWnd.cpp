@@ -1,6 +1,5 @@
 #include "ui/BD_DispWnd.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -78,30 +77,15 @@ std::string CBD_DispWnd::GetFileExt(const std::string& strPath)
 
 int CBD_DispWnd::LoadImage(const std::string& strPath)
 {
-    std::string strExt = GetFileExt(strPath);
-    for (char& c : strExt)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string strExt = DrawingImageExt(strPath);
     if (strExt.empty()) return 0;
 
     delete m_pImage;
     m_pImage = nullptr;
 
-    // The extension is a hint; a file whose content is of another format
-    // is still recognised by its content.
-    const QString strFile = QString::fromStdString(Cp949ToUtf8(strPath));
-    // Qt refuses images over 128 MB decoded by default; a floor plan of
-    // 6000 x 6000 pixels is larger than that and must still load.
-    QImageReader::setAllocationLimit(IMAGE_ALLOC_LIMIT_MB);
-    QImageReader reader(strFile, QByteArray::fromStdString(strExt));
     QImage img;
-    bool bRead = reader.read(&img);
-    QString strReaderErr = reader.errorString();
-    if (!bRead) {
-        QImageReader readerByContent(strFile);
-        readerByContent.setDecideFormatFromContent(true);
-        bRead = readerByContent.read(&img);
-        strReaderErr = readerByContent.errorString();
-    }
+    QString strReaderErr;
+    const bool bRead = ReadDrawingImage(strPath, strExt, &img, &strReaderErr);
     if (!bRead) {
         const std::string strUtf8 = strReaderErr.toStdString();
         std::string strErr;
@@ -111,7 +95,7 @@ int CBD_DispWnd::LoadImage(const std::string& strPath)
         PostMessageBoxWhenShown(this, strPath + "\n" + strErr, MB_OK);
         return 0;
     }
-    m_pImage = new QImage(img.convertToFormat(QImage::Format_RGB32));
+    m_pImage = new QImage(img);
     return 1;
 }
 

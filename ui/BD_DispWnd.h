@@ -13,6 +13,7 @@
 
 #include "model/DeviceShape.h"
 #include "model/InfoBDA.h"
+#include "platform/qt/DrawingImage.h"
 #include "platform/qt/PolyRgn.h"
 #include "platform/qt/RgnPaint.h"
 #include "ui/DispGeometry.h"
@@ -20,8 +21,6 @@
 constexpr int IDC_BD_DISPWND = 2000;
 constexpr int IDT_REFRESH = 3000;
 constexpr int REFRESH_PERIOD_MS = 500;
-// Largest decoded drawing image, in MB (Qt alone would stop at 128 MB).
-constexpr int IMAGE_ALLOC_LIMIT_MB = 2048;
 constexpr unsigned UM_BD_DISP_SELCHANGED = 0x467;  // to the parent after every left release
 
 // Pattern bitmaps of the blinking fills.

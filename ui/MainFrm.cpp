@@ -13,6 +13,7 @@
 
 #include "comm/EBoardPacket.h"
 #include "comm/ManNetCommPoll.h"
+#include "editor/DlgSettingBDI.h"
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
 #include "model/LoadAllData.h"
@@ -321,7 +322,10 @@ void CMainFrame::OnSettingBdi()
         for (int32_t idxSlot = 0; g_InfoBDA.pBDI && idxSlot < g_InfoBDA.nSlotAlloc; ++idxSlot)
             g_InfoBDA.pBDI[idxSlot].pView = nullptr;
     }
-    // The drawing-settings dialog runs here once it exists.
+    {
+        CDlgSettingBDI dlg(nullptr);
+        dlg.DoModal();
+    }
     m_wndPaneBD.UpdateList(1);
 }
 

@@ -8,7 +8,6 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AutoHidePanes.h
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ChildFrm.h
-  ${CMAKE_CURRENT_SOURCE_DIR}/DlgUnits.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgSettingCDA.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DocTemplate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DrawingSlot.cpp
@@ -34,7 +33,7 @@ add_library(ui_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AboutDlg.h
 )
 set_target_properties(ui_app PROPERTIES AUTOMOC ON)
-target_link_libraries(ui_app PUBLIC ui comm model platform_core platform_qt Qt6::Widgets Qt6::Gui)
+target_link_libraries(ui_app PUBLIC ui editor_qt comm model platform_core platform_qt Qt6::Widgets Qt6::Gui)
 
 add_executable(parvio ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(parvio PRIVATE ui_app)
@@ -49,3 +48,5 @@ target_link_libraries(parvio-grab PRIVATE ui_app)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(parvio-grab-cda ${PARVIO_DEMO_DIR}/GrabDeviceStatus.cpp)
 target_link_libraries(parvio-grab-cda PRIVATE ui_app Qt6::Test)
+add_executable(parvio-grab-settings ${PARVIO_DEMO_DIR}/GrabSettings.cpp)
+target_link_libraries(parvio-grab-settings PRIVATE ui_app)

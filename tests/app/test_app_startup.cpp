@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include <QTimer>
+
 #include "AppFixture.h"
 #include "platform/qt/KeyState.h"
 #include "comm/ManNetCommPoll.h"
@@ -136,6 +138,10 @@ TEST_F(CAppTest, MissingDrawingDataStartsWithAnEmptyWindowAndZeroCounts)
     pFrame->OnCommand(ID_FILE_NEW);
     EXPECT_EQ(pFrame->GetChildFrames().size(), 2);
     pFrame->OnWindowTileQuad();
+    // The drawing-settings dialog opens on the empty table and closes.
+    QTimer::singleShot(0, [] {
+        if (QWidget* pDlg = QApplication::activeModalWidget()) pDlg->close();
+    });
     pFrame->OnSettingBdi();
     EXPECT_TRUE(pFrame->GetChildFrames().isEmpty());
     EXPECT_EQ(pFrame->GetMenuID(), IDR_MAINFRAME);

@@ -1,0 +1,42 @@
+// parvio-grab-settings OUT.png: opens the drawing-settings dialog on the site
+// in the current directory (normally offscreen), shows the first drawing
+// with its placed devices and the first of them selected, saves a picture
+// of the dialog and closes it without saving. It opens no port.
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+
+#include "editor/DlgSettingBDI.h"
+#include "model/InfoBDA.h"
+#include "model/LoadAllData.h"
+#include "platform/qt/QtMessageBox.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: parvio-grab-settings OUT.png\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Parvio"));
+    QApplication::setApplicationName(QStringLiteral("Parvio"));
+    InstallQtMessageBoxHook();
+    LoadAllData();
+    int nResult = 0;
+    {
+        CDlgSettingBDI dlg(nullptr);
+        dlg.OnInitDialog();
+        dlg.show();
+        // A press and a click on the first placement select it, as the
+        // operator's would.
+        if (const BDInfo* pBDI = dlg.GetCurrentDrawing(); pBDI && pBDI->nDI > 0) {
+            const uint32_t lParam = PackImagePoint({pBDI->pDI[0].nX, pBDI->pDI[0].nY});
+            dlg.OnCanvasPress(0, lParam);
+            dlg.OnCanvasClick(0, lParam);
+        }
+        QCoreApplication::processEvents();
+        if (!dlg.grab().save(QString::fromLocal8Bit(argv[1]))) nResult = 1;
+    }
+    FreeInfoBDA(g_InfoBDA);
+    return nResult;
+}
