@@ -1,5 +1,6 @@
 #include "comm/ManNetComm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/StatusBuf.h"
@@ -74,14 +75,15 @@ int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
     const int bResult = m_bResult.load();
     const int idxRes = m_idxResPkt.load();
     if (bResult == 1 && m_pBufRcv[idxRes + NET_PKT_OFS_CODE] == NET_RES_POLL) {
-        // A reply accepted near the end of the buffer is copied only as far
-        // as the buffer reaches; the rest of the payload reads as zeros, as
-        // a short reply's tail does (the buffer is zeroed every attempt).
+        // Only the payload the frame carries lands: a short reply's CRC and
+        // end mark must never read as sensor states. What it does not carry
+        // reads 0, and nothing is read past the receive buffer.
         const int idxPayload = idxRes + NET_PKT_OFS_PAYLOAD;
-        const int nAvail = NET_BUF_BYTES - idxPayload;
+        const int nLen = m_pBufRcv[idxRes + NET_PKT_OFS_LEN] * 256 + m_pBufRcv[idxRes + NET_PKT_OFS_LEN + 1];
+        const int nPayload = std::clamp(std::min(nLen - 3, NET_BUF_BYTES - idxPayload), 0, SCM_RES_BYTES);
         for (int i = 0; i < SCM_RES_BYTES; ++i)
-            pRes->pBufRes[i].store(i < nAvail ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
-        pRes->byFlag = nAvail > 0 ? m_pBufRcv[idxPayload] : 0;
+            pRes->pBufRes[i].store(i < nPayload ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
+        pRes->byFlag = nPayload > 0 ? m_pBufRcv[idxPayload] : 0;
     }
     return bResult;
 }
@@ -123,8 +125,7 @@ void CManNetComm::RunThread()
         while (m_bStopTH.load() == 0) {
             if (m_bConnected.load() == 0) {
                 if (m_pSockListen->Accept(*m_pSockCCM)) {
-                    m_bConnected.store(1);
-                    LogReport("[%2d] CONNECTED\n", m_idCCM);
+                    HoldAccepted();
                     continue;
                 }
                 if (m_nCmdReq.load() != NET_CMD_NONE) {
@@ -136,10 +137,7 @@ void CManNetComm::RunThread()
                 continue;
             }
 
-            if (m_pSockListen->Accept(*m_pSockSpare)) {
-                m_pSockSpare->Close();
-                LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
-            }
+            AcceptNewcomer();
             if (m_nCmdReq.load() == NET_CMD_NONE) {
                 Sleep(50);
                 continue;
@@ -172,12 +170,40 @@ void CManNetComm::Disconnect()
     m_bConnected.store(0);
 }
 
+void CManNetComm::HoldAccepted()
+{
+    m_pSockCCM->SetDeadPeerTimeouts(NET_KEEPALIVE_IDLE_S, NET_KEEPALIVE_INTERVAL_S, NET_KEEPALIVE_COUNT,
+                                    NET_USER_TIMEOUT_MS);
+    m_bHeldSilent = false;
+    m_bConnected.store(1);
+    LogReport("[%2d] CONNECTED\n", m_idCCM);
+}
+
+void CManNetComm::AcceptNewcomer()
+{
+    if (!m_pSockListen->Accept(*m_pSockSpare)) return;
+    // A controller that closed (or lost) its connection and comes back, or
+    // one whose held connection got no byte back from its last transaction
+    // (it vanished without closing), is taken back at once. A held
+    // connection that is still open and answers keeps its place.
+    if (m_pSockCCM->HasEnded() || m_bHeldSilent) {
+        LogReport("[%2d] DISCONNECTED\n", m_idCCM);
+        m_pSockCCM->Close();
+        std::swap(m_pSockCCM, m_pSockSpare);
+        HoldAccepted();
+        return;
+    }
+    m_pSockSpare->Close();
+    LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
+}
+
 void CManNetComm::RunTransaction()
 {
     const NetCommSetting iNCS = m_iNCS;
     bool bSucceeded = false;
+    m_bGotByte = false;
     for (int nTry = 1; nTry <= iNCS.nTry; ++nTry) {
-        if (!PktSnd()) {
+        if (!PktSnd(iNCS.nTimeout)) {
             // Recorded as a socket error, never as the last receive's code.
             m_nErrRcv.store(NET_RCV_SOCKERR);
             Disconnect();
@@ -194,6 +220,7 @@ void CManNetComm::RunTransaction()
             break;
         }
     }
+    m_bHeldSilent = !m_bGotByte;
     m_bResult.store(m_bConnected.load() == 1 && bSucceeded ? 1 : 0);
     // The mailbox is emptied before the requester is woken, so its next
     // request is never refused as still pending.
@@ -201,7 +228,7 @@ void CManNetComm::RunTransaction()
     m_hEvtDone.Set();
 }
 
-int CManNetComm::PktSnd()
+int CManNetComm::PktSnd(int nTimeout)
 {
     // Throw away whatever came since the last transaction: late replies to
     // an earlier try, unasked data.
@@ -209,11 +236,21 @@ int CManNetComm::PktSnd()
 
     const int nLen = m_pBufSnd[NET_PKT_OFS_LEN] * 256 + m_pBufSnd[NET_PKT_OFS_LEN + 1] + NET_PKT_OVERHEAD;
     int nSent = 0;
+    const uint32_t t0 = timeGetTime();
     for (;;) {
         const int r = m_pSockCCM->Send(m_pBufSnd + nSent, nLen - nSent);
         if (r == SOCKET_ERROR) {
             const int nErr = m_pSockCCM->GetLastError();
-            if (nErr == WSAEWOULDBLOCK) continue;
+            if (nErr == WSAEWOULDBLOCK) {
+                // A controller that stops reading fills the send buffer: wait
+                // for room within the try's time-out, never spin.
+                const uint32_t dwElapsed = timeGetTime() - t0;
+                if (dwElapsed < static_cast<uint32_t>(nTimeout) &&
+                    m_pSockCCM->WaitWritable(static_cast<int>(static_cast<uint32_t>(nTimeout) - dwElapsed)))
+                    continue;
+                LogReport("[%2d] PktSnd() : ERROR: send timed out\n", m_idCCM);
+                return 0;
+            }
             LogSockError(0, nErr);
             return 0;
         }
@@ -249,6 +286,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
             }
         } else {
             nGot += n;
+            m_bGotByte = true;
             int bNAck = 0;
             const int idx = FindNetResPkt(m_pBufRcv, nGot, m_pBufSnd[NET_PKT_OFS_CODE], &bNAck);
             if (idx >= 0) {

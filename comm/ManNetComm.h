@@ -31,6 +31,14 @@ constexpr int32_t NET_IDXERR_LISTENING = 1;
 constexpr int32_t NET_IDXERR_CREATE = 3;
 constexpr int32_t NET_IDXERR_LISTEN = 4;
 
+// A controller that vanished without closing (power cut, pulled cable) is
+// noticed on a held connection by keep-alive probes after this much silence,
+// and by the time unacknowledged data may stay unacknowledged.
+constexpr int NET_KEEPALIVE_IDLE_S = 10;
+constexpr int NET_KEEPALIVE_INTERVAL_S = 5;
+constexpr int NET_KEEPALIVE_COUNT = 3;
+constexpr unsigned NET_USER_TIMEOUT_MS = 20000;
+
 struct NetCommSetting {
     int32_t nTry;      // attempts per request
     int32_t nTimeout;  // reply time-out per attempt, ms
@@ -70,7 +78,11 @@ private:
     void RunThread();
     void RunTransaction();
     void Disconnect();
-    int PktSnd();
+    // The connection just accepted into m_pSockCCM becomes the held one.
+    void HoldAccepted();
+    // A connection arriving while one is held.
+    void AcceptNewcomer();
+    int PktSnd(int nTimeout);
     int RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout);
     void LogSockError(int bRcv, int nErr);
 
@@ -89,6 +101,10 @@ private:
     std::atomic<int32_t> m_nErrRcv;
     std::atomic<int32_t> m_idxResPkt;
     NetCommSetting m_iNCS;
+    // Link thread only: a byte arrived in the transaction in progress, and
+    // the held connection's last transaction got no byte back at all.
+    bool m_bGotByte = false;
+    bool m_bHeldSilent = false;
     CCriticalSection m_cs;
     CWorkerThread m_thread;
 };

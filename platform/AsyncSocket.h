@@ -70,6 +70,18 @@ public:
     // Creates the socket first when Create was not called.
     int Connect(const char* pszHost, unsigned nPort);
     void Close();
+    // True when the connection has ended, as far as the system already
+    // knows without waiting: the peer has closed its side (its data may
+    // still be queued), or the connection failed. Consumes nothing.
+    bool HasEnded() const;
+    // Waits at most nTimeoutMs (-1: no limit) until the socket can take
+    // more bytes. Nonzero when it can (or has failed, which the next call
+    // reports); 0 on time-out.
+    int WaitWritable(int nTimeoutMs);
+    // Keep-alive probes after nIdleSec of silence, every nIntervalSec, at
+    // most nCount unanswered; and unacknowledged data fails the connection
+    // after nUserTimeoutMs. Nonzero when every option was taken.
+    int SetDeadPeerTimeouts(int nIdleSec, int nIntervalSec, int nCount, unsigned nUserTimeoutMs);
     int GetLastError() const { return m_nLastError; }
     bool IsOpen() const { return m_fd >= 0; }
     // Local port (after Create), 0 if none.

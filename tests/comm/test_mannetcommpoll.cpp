@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CommTestUtil.h"
+#include "comm/EBoardSender.h"
 #include "comm/ManNetCommPoll.h"
+#include "model/InfoBDA.h"
 #include "platform/LogHook.h"
 
 using namespace commtest;
@@ -26,6 +28,8 @@ protected:
     }
     void TearDown() override
     {
+        g_pManNetCommPoll = nullptr;
+        FreeInfoBDA(g_InfoBDA);
         m_peers.clear();
         m_pPoll.reset();
         g_nCCMPortBase = CCM_PORT_BASE;
@@ -195,6 +199,45 @@ TEST_F(PollTest, FailedPollKeepsTheLastReplyAndRefusedPollsKeepTheResult)
     Connect(4, [](const Bytes& f, int) { return PeerAction{Frame(0x11, f[7], 0, Payload(99)), false}; });
     ASSERT_TRUE(WaitUntil([&] { return Stored(4, 5) == Payload(99); }));
     EXPECT_TRUE(WaitUntil([&] { return m_pPoll->IsPollError(4) == 0; }));
+}
+
+TEST_F(PollTest, ControllerThatStopsReadingFailsItsTryAndTheNextCcmIsPolled)
+{
+    Configure({{0, 0}, {1, 0}});
+    Start();
+    const int fdStalled = ConnectNeverReading(g_nCCMPortBase + 1);
+    ASSERT_GE(fdStalled, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pPoll->IsConnected(0) == 1; }));
+    CPeerCCM& next = Connect(1, AnswerPolls());
+    // The server's send buffer towards the stalled controller is full: the
+    // next request cannot go out.
+    const int fdServer = ServerEndOf(fdStalled);
+    ASSERT_GE(fdServer, 0);
+    FillSendBuffer(fdServer);
+
+    ASSERT_TRUE(WaitUntil([&] { return LastResult(0) == NET_RCV_SOCKERR; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_pPoll->IsConnected(0) == 0; }));
+    const size_t nBefore = next.RequestCount();
+    EXPECT_TRUE(WaitUntil([&] { return next.RequestCount() > nBefore; }));
+    EXPECT_EQ(Valid(1, 0), 1);
+    m_pPoll.reset();
+    ::close(fdStalled);
+}
+
+// A reply that marks 9 sensors free in a 10-byte payload shows 9 free on the
+// board: what follows the payload in the frame is no sensor state.
+TEST_F(PollTest, ShortReplyCountsOnlyItsOwnSensors)
+{
+    Configure({{0, 13}});
+    BDInfo& r = MakeBoardDrawing();
+    for (int d = 0; d < NUM_DEV; ++d) AddPlacement(r, DI_KIND_USM, 0, 13, d);
+    Start();
+    g_pManNetCommPoll = m_pPoll.get();
+    Bytes payload(10, 1);
+    payload[0] = 0;  // the SCM flag byte
+    Connect(0, [&](const Bytes& f, int) { return PeerAction{Frame(0x11, f[7], 0, payload), false}; });
+    EXPECT_TRUE(WaitUntil([&] { return Valid(0, 13) == 1; }));
+    EXPECT_EQ(MakeEBoardMessage(), "     0     0     9     0");
 }
 
 }  // namespace
