@@ -9,9 +9,16 @@
 
 int g_nCCMPortBase = CCM_PORT_BASE;
 
+namespace {
+// PktSnd and RcvNetResPkt: the attempt was cut short by a stop.
+constexpr int NET_CUT_BY_STOP = -1;
+}  // namespace
+
 CManNetComm::CManNetComm(int idCCM, const NetCommSetting* pNCS)
     : m_bStopTH(1),
+      m_bStopAsked(0),
       m_idxErr(NET_IDXERR_NONE),
+      m_nErrListen(0),
       m_bConnected(0),
       m_idCCM(idCCM),
       m_nCmdReq(NET_CMD_NONE),
@@ -37,7 +44,10 @@ int CManNetComm::InitNetCommManager()
 {
     if (m_bStopTH.load() != 1) return 1;
     m_bStopTH.store(0);
+    m_bStopAsked.store(0);
+    m_evtWake.Reset();
     m_idxErr.store(NET_IDXERR_NONE);
+    m_nErrListen.store(0);
     m_bConnected.store(0);
     if (!m_thread.Start(&CManNetComm::TH_NetCommMan_CCM, this)) {
         m_bStopTH.store(1);
@@ -54,15 +64,27 @@ int CManNetComm::InitNetCommManager()
 void CManNetComm::ExitNetCommManager()
 {
     if (m_bStopTH.load() != 0) return;
-    StopWorkerThread(m_bStopTH, 1, 0, 10, m_thread);
+    // Announced first, so a transaction the stop cuts short is always seen
+    // as such by its requester.
+    RequestStop();
+    // Checked every millisecond: the thread answers as soon as it is woken,
+    // and the program ends only after every link thread has.
+    StopWorkerThread(m_bStopTH, 1, 0, 1, m_thread, [this] { m_evtWake.Set(); });
     m_bStopTH.store(1);
     m_idxErr.store(NET_IDXERR_NONE);
     m_bConnected.store(0);
 }
 
+void CManNetComm::RequestStop()
+{
+    m_bStopAsked.store(1);
+    m_evtWake.Set();
+}
+
 int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
 {
-    if (m_idxErr.load() == NET_IDXERR_NONE || m_bConnected.load() == 0 || m_nCmdReq.load() != NET_CMD_NONE)
+    if (IsStopAsked() || m_idxErr.load() == NET_IDXERR_NONE || m_bConnected.load() == 0 ||
+        m_nCmdReq.load() != NET_CMD_NONE)
         return 0;
 
     CSingleLock lock(m_cs);
@@ -70,6 +92,8 @@ int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
     m_hEvtDone.Reset();
     m_nCmdReq.store(pReq->nCmd);
     m_hEvtDone.Wait();
+    // Cut short by a stop (or ended just as it came): nothing to tell.
+    if (IsStopAsked()) return 0;
 
     pRes->nResult = m_nErrRcv.load();
     const int bResult = m_bResult.load();
@@ -106,11 +130,13 @@ void CManNetComm::RunThread()
 
     if (!m_pSockListen->Create(static_cast<unsigned>(g_nCCMPortBase + m_idCCM))) {
         idxErr = NET_IDXERR_CREATE;
+        m_nErrListen.store(m_pSockListen->GetLastError());
     } else {
         const uint32_t t0 = timeGetTime();
         while (!m_pSockListen->Listen(5)) {
             if (timeGetTime() - t0 >= 1000) {
                 idxErr = NET_IDXERR_LISTEN;
+                m_nErrListen.store(m_pSockListen->GetLastError());
                 break;
             }
             Sleep(10);
@@ -133,13 +159,13 @@ void CManNetComm::RunThread()
                     m_nCmdReq.store(NET_CMD_NONE);
                     m_hEvtDone.Set();
                 }
-                Sleep(50);
+                IdleWait(50);
                 continue;
             }
 
             AcceptNewcomer();
             if (m_nCmdReq.load() == NET_CMD_NONE) {
-                Sleep(50);
+                IdleWait(50);
                 continue;
             }
             RunTransaction();
@@ -161,6 +187,24 @@ void CManNetComm::RunThread()
     m_bStopTH.store(0);
     m_idxErr.store(idxErr);
     LogReport("[%2d] TH_NetCommMan_CCM(): END: idxErr: %d\n", m_idCCM, idxErr);
+}
+
+bool CManNetComm::PauseUnlessStopAsked(uint32_t dwMilliseconds)
+{
+    const uint32_t t0 = timeGetTime();
+    for (;;) {
+        if (IsStopAsked()) return false;
+        const uint32_t dwElapsed = timeGetTime() - t0;
+        if (dwElapsed >= dwMilliseconds) return true;
+        // Reset before the flag is looked at again: a stop sets its flag
+        // before the event, so it is never missed.
+        if (m_evtWake.WaitFor(static_cast<int>(dwMilliseconds - dwElapsed))) m_evtWake.Reset();
+    }
+}
+
+void CManNetComm::IdleWait(uint32_t dwMilliseconds)
+{
+    if (m_evtWake.WaitFor(static_cast<int>(dwMilliseconds))) m_evtWake.Reset();
 }
 
 void CManNetComm::Disconnect()
@@ -203,7 +247,11 @@ void CManNetComm::RunTransaction()
     bool bSucceeded = false;
     m_bGotByte = false;
     for (int nTry = 1; nTry <= iNCS.nTry; ++nTry) {
-        if (!PktSnd(iNCS.nTimeout)) {
+        // Once a stop is asked nothing more goes to the controller.
+        if (IsStopAsked()) break;
+        const int rSnd = PktSnd(iNCS.nTimeout);
+        if (rSnd == NET_CUT_BY_STOP) break;
+        if (rSnd == 0) {
             // Recorded as a socket error, never as the last receive's code.
             m_nErrRcv.store(NET_RCV_SOCKERR);
             Disconnect();
@@ -211,7 +259,9 @@ void CManNetComm::RunTransaction()
         }
         int bNAck = 0;
         int bRcvTimeout = 0;
-        if (!RcvNetResPkt(iNCS.nTimeout, &bNAck, &bRcvTimeout)) {
+        const int rRcv = RcvNetResPkt(iNCS.nTimeout, &bNAck, &bRcvTimeout);
+        if (rRcv == NET_CUT_BY_STOP) break;
+        if (rRcv == 0) {
             Disconnect();
             break;
         }
@@ -243,11 +293,16 @@ int CManNetComm::PktSnd(int nTimeout)
             const int nErr = m_pSockCCM->GetLastError();
             if (nErr == WSAEWOULDBLOCK) {
                 // A controller that stops reading fills the send buffer: wait
-                // for room within the try's time-out, never spin.
+                // for room within the try's time-out, never spin; a stop ends
+                // the wait.
                 const uint32_t dwElapsed = timeGetTime() - t0;
-                if (dwElapsed < static_cast<uint32_t>(nTimeout) &&
-                    m_pSockCCM->WaitWritable(static_cast<int>(static_cast<uint32_t>(nTimeout) - dwElapsed)))
-                    continue;
+                if (dwElapsed < static_cast<uint32_t>(nTimeout)) {
+                    const int nWait = m_pSockCCM->WaitWritable(
+                        static_cast<int>(static_cast<uint32_t>(nTimeout) - dwElapsed), &m_evtWake);
+                    if (nWait & SOCK_WAIT_WOKEN) m_evtWake.Reset();
+                    if (IsStopAsked()) return NET_CUT_BY_STOP;
+                    if (nWait != 0) continue;
+                }
                 LogReport("[%2d] PktSnd() : ERROR: send timed out\n", m_idCCM);
                 return 0;
             }
@@ -268,7 +323,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
     int nGot = 0;
 
     const uint32_t t0 = timeGetTime();
-    Sleep(100);
+    if (!PauseUnlessStopAsked(100)) return NET_CUT_BY_STOP;
     for (;;) {
         const int n = m_pSockCCM->Receive(m_pBufRcv + nGot, NET_BUF_BYTES - nGot);
         if (n == 0) {
@@ -302,7 +357,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
             LogReport("TIMEOUT: %d\n", nGot);
             return 1;
         }
-        Sleep(100);
+        if (!PauseUnlessStopAsked(100)) return NET_CUT_BY_STOP;
     }
 }
 

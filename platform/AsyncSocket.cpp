@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/WakeEvent.h"
+
 int WsaErrorFromErrno(int nErrno)
 {
     switch (nErrno) {
@@ -166,15 +168,21 @@ bool CAsyncSocket::HasEnded() const
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-int CAsyncSocket::WaitWritable(int nTimeoutMs)
+int CAsyncSocket::Wait(short nEvents, int nTimeoutMs, const CWakeEvent* pWake) const
 {
-    if (m_fd < 0) return 1;
-    pollfd pfd{m_fd, POLLOUT, 0};
+    pollfd bufPfd[2] = {{m_fd, nEvents, 0}, {pWake ? pWake->GetHandle() : -1, POLLIN, 0}};
     int r;
     do {
-        r = ::poll(&pfd, 1, nTimeoutMs);
+        r = ::poll(bufPfd, pWake ? 2 : 1, nTimeoutMs);
     } while (r < 0 && errno == EINTR);
-    return r != 0 ? 1 : 0;
+    if (r < 0) return SOCK_WAIT_READY;  // the next call on the socket says why
+    return (bufPfd[0].revents ? SOCK_WAIT_READY : 0) | (bufPfd[1].revents ? SOCK_WAIT_WOKEN : 0);
+}
+
+int CAsyncSocket::WaitWritable(int nTimeoutMs, const CWakeEvent* pWake)
+{
+    if (m_fd < 0) return SOCK_WAIT_READY;
+    return Wait(POLLOUT, nTimeoutMs, pWake);
 }
 
 int CAsyncSocket::SetDeadPeerTimeouts(int nIdleSec, int nIntervalSec, int nCount, unsigned nUserTimeoutMs)

@@ -59,7 +59,7 @@ inline int PortOf(int fd)
 
 // A port base whose ports base + id are all free now. The system picks the
 // first port, so parallel tests get bases far apart.
-inline int FindFreePortBase(std::initializer_list<int> ids)
+inline int FindFreePortBase(const std::vector<int>& ids)
 {
     for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
         const int fd0 = BindLoopbackPort(0);

@@ -214,7 +214,7 @@ TEST_F(EBoardSenderTest, StopDuringThePauseClosesTheConnection)
     StartEBoardSenders(m_links);
     ASSERT_TRUE(m_board.Accept(5000));
     ASSERT_EQ(m_board.ReadFrame(5000).size(), 67u);
-    StopEBoardSenders(m_links);  // returns once the pause is over and the thread has answered
+    StopEBoardSenders(m_links);  // the pause ends at once and the thread answers
     EXPECT_EQ(m_links.m_bufStopTHEBoard[0].load(), 0);
     EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
     EXPECT_TRUE(m_board.SeesClose(1000));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <memory>
@@ -368,6 +369,58 @@ TEST_F(LinkTest, FullReceiveBufferWithoutAFrameDropsTheLink)
     EXPECT_TRUE(log.Contains("[ 8] DISCONNECTED\n"));
     EXPECT_EQ(m_pMan->IsConnected(), 0);
     EXPECT_EQ(pPeer->RequestCount(), 1u);
+}
+
+// A stop cuts a transaction short wherever it waits: for a reply, or for
+// room to send into. The try's time-out is long enough that only the stop
+// can end it.
+TEST_F(LinkTest, StopEndsTheTransactionWhereverItWaits)
+{
+    for (const bool bStalled : {false, true}) {
+        SCOPED_TRACE(bStalled ? "waiting to send" : "waiting for the reply");
+        Start(11, {1, 60000});
+        std::unique_ptr<CPeerCCM> pSilent;
+        int fdStalled = -1;
+        int fdServer = -1;
+        auto nUnread = [&] {
+            int n = -1;
+            ::ioctl(fdServer, FIONREAD, &n);
+            return n;
+        };
+        if (bStalled) {
+            fdStalled = ConnectNeverReading(m_nPort);
+            ASSERT_TRUE(WaitUntil([&] { return m_pMan->IsConnected() == 1; }));
+            fdServer = ServerEndOf(fdStalled);
+            ASSERT_GE(fdServer, 0);
+            FillSendBuffer(fdServer);
+            // An unasked byte, thrown away as the transaction's send begins.
+            ASSERT_EQ(::send(fdStalled, "x", 1, 0), 1);
+            ASSERT_TRUE(WaitUntil([&] { return nUnread() == 1; }));
+        } else {
+            pSilent = Connect([](const Bytes&, int) { return PeerAction{}; });
+        }
+
+        ResetRecord();
+        std::atomic<int> nReturned{-1};
+        std::thread requester([&] {
+            const InProcNetReq iReq = {1, 1, 0};
+            nReturned = m_pMan->ProcNetReq(&iReq, &m_iRes);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return bStalled ? nUnread() == 0 : pSilent->RequestCount() == 1; }));
+        m_pMan->RequestStop();
+        EXPECT_TRUE(WaitUntil([&] { return nReturned.load() != -1; }));
+        requester.join();
+        EXPECT_EQ(nReturned.load(), 0);
+        EXPECT_TRUE(RecordUntouched());
+        // Refused at once from now on.
+        EXPECT_EQ(Poll(1), 0);
+        EXPECT_TRUE(RecordUntouched());
+        if (pSilent) {
+            EXPECT_EQ(pSilent->RequestCount(), 1u);
+        }
+        m_pMan.reset();
+        if (fdStalled >= 0) ::close(fdStalled);
+    }
 }
 
 }  // namespace
