@@ -35,17 +35,18 @@ uint32_t TH_EBoardSend(void* pParam)
 
     CManClNetComm& client = pLinks->m_bufManClNetComm[idx];
     const EBoardHost& host = g_bufEBoardHost[idx];
+    CManualResetEvent& evtStop = pLinks->m_bufEvtStop[idx];
     while (pLinks->m_bufStopTHEBoard[idx].load() == 0) {
         if (client.IsConnected()) {
             LogReport("[%2d] %s : ERROR: TCP Connencted\n", idx, host.szHost);
             strEBoardMsg = MakeEBoardMessage();
             const int n = MakeEBoardPacket(host.nAddr, strEBoardMsg.c_str(), bufClr, bufEBoardSendData);
             client.Send(bufEBoardSendData, n);
-            Sleep(4000);
+            evtStop.WaitFor(4000);
         } else {
             client.Connect(host.szHost, host.nPort);
             LogReport("[%2d] %s : ERROR: TCP not Connencted\n", idx, host.szHost);
-            Sleep(100);
+            evtStop.WaitFor(100);
         }
     }
     client.Close();
@@ -57,6 +58,7 @@ void StartEBoardSenders(CEBoardLinks& links)
 {
     for (int32_t i = 0; i < NUM_EBOARD; ++i) {
         links.m_bufStopTHEBoard[i].store(0);
+        links.m_bufEvtStop[i].Reset();
         links.m_idxTHEBoard.store(i);
         if (!links.m_bufTHEBoard[i].Start(&TH_EBoardSend, &links)) {
             // No thread will take the index: nothing to wait for, and no
@@ -72,8 +74,9 @@ void StopEBoardSenders(CEBoardLinks& links)
 {
     for (int32_t i = 0; i < NUM_EBOARD; ++i) {
         if (!links.m_bufTHEBoard[i].IsStarted()) continue;
-        // Polled every millisecond rather than spun: the wait can last a whole
-        // 4-second pause and the window thread need not burn a core meanwhile.
-        StopWorkerThread(links.m_bufStopTHEBoard[i], 1, 0, 1, links.m_bufTHEBoard[i]);
+        // Polled every millisecond rather than spun: the wait can last a
+        // connection attempt and the window thread need not burn a core.
+        StopWorkerThread(links.m_bufStopTHEBoard[i], 1, 0, 1, links.m_bufTHEBoard[i],
+                         [&links, i] { links.m_bufEvtStop[i].Set(); });
     }
 }

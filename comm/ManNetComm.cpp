@@ -1,5 +1,6 @@
 #include "comm/ManNetComm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/StatusBuf.h"
@@ -8,9 +9,16 @@
 
 int g_nCCMPortBase = CCM_PORT_BASE;
 
+namespace {
+// PktSnd and RcvNetResPkt: the attempt was cut short by a stop.
+constexpr int NET_CUT_BY_STOP = -1;
+}  // namespace
+
 CManNetComm::CManNetComm(int idCCM, const NetCommSetting* pNCS)
     : m_bStopTH(1),
+      m_bStopAsked(0),
       m_idxErr(NET_IDXERR_NONE),
+      m_nErrListen(0),
       m_bConnected(0),
       m_idCCM(idCCM),
       m_nCmdReq(NET_CMD_NONE),
@@ -36,7 +44,10 @@ int CManNetComm::InitNetCommManager()
 {
     if (m_bStopTH.load() != 1) return 1;
     m_bStopTH.store(0);
+    m_bStopAsked.store(0);
+    m_evtWake.Reset();
     m_idxErr.store(NET_IDXERR_NONE);
+    m_nErrListen.store(0);
     m_bConnected.store(0);
     if (!m_thread.Start(&CManNetComm::TH_NetCommMan_CCM, this)) {
         m_bStopTH.store(1);
@@ -53,15 +64,27 @@ int CManNetComm::InitNetCommManager()
 void CManNetComm::ExitNetCommManager()
 {
     if (m_bStopTH.load() != 0) return;
-    StopWorkerThread(m_bStopTH, 1, 0, 10, m_thread);
+    // Announced first, so a transaction the stop cuts short is always seen
+    // as such by its requester.
+    RequestStop();
+    // Checked every millisecond: the thread answers as soon as it is woken,
+    // and the program ends only after every link thread has.
+    StopWorkerThread(m_bStopTH, 1, 0, 1, m_thread, [this] { m_evtWake.Set(); });
     m_bStopTH.store(1);
     m_idxErr.store(NET_IDXERR_NONE);
     m_bConnected.store(0);
 }
 
+void CManNetComm::RequestStop()
+{
+    m_bStopAsked.store(1);
+    m_evtWake.Set();
+}
+
 int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
 {
-    if (m_idxErr.load() == NET_IDXERR_NONE || m_bConnected.load() == 0 || m_nCmdReq.load() != NET_CMD_NONE)
+    if (IsStopAsked() || m_idxErr.load() == NET_IDXERR_NONE || m_bConnected.load() == 0 ||
+        m_nCmdReq.load() != NET_CMD_NONE)
         return 0;
 
     CSingleLock lock(m_cs);
@@ -69,19 +92,22 @@ int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
     m_hEvtDone.Reset();
     m_nCmdReq.store(pReq->nCmd);
     m_hEvtDone.Wait();
+    // Cut short by a stop (or ended just as it came): nothing to tell.
+    if (IsStopAsked()) return 0;
 
     pRes->nResult = m_nErrRcv.load();
     const int bResult = m_bResult.load();
     const int idxRes = m_idxResPkt.load();
     if (bResult == 1 && m_pBufRcv[idxRes + NET_PKT_OFS_CODE] == NET_RES_POLL) {
-        // A reply accepted near the end of the buffer is copied only as far
-        // as the buffer reaches; the rest of the payload reads as zeros, as
-        // a short reply's tail does (the buffer is zeroed every attempt).
+        // Only the payload the frame carries lands: a short reply's CRC and
+        // end mark must never read as sensor states. What it does not carry
+        // reads 0, and nothing is read past the receive buffer.
         const int idxPayload = idxRes + NET_PKT_OFS_PAYLOAD;
-        const int nAvail = NET_BUF_BYTES - idxPayload;
+        const int nLen = m_pBufRcv[idxRes + NET_PKT_OFS_LEN] * 256 + m_pBufRcv[idxRes + NET_PKT_OFS_LEN + 1];
+        const int nPayload = std::clamp(std::min(nLen - 3, NET_BUF_BYTES - idxPayload), 0, SCM_RES_BYTES);
         for (int i = 0; i < SCM_RES_BYTES; ++i)
-            pRes->pBufRes[i].store(i < nAvail ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
-        pRes->byFlag = nAvail > 0 ? m_pBufRcv[idxPayload] : 0;
+            pRes->pBufRes[i].store(i < nPayload ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
+        pRes->byFlag = nPayload > 0 ? m_pBufRcv[idxPayload] : 0;
     }
     return bResult;
 }
@@ -104,11 +130,13 @@ void CManNetComm::RunThread()
 
     if (!m_pSockListen->Create(static_cast<unsigned>(g_nCCMPortBase + m_idCCM))) {
         idxErr = NET_IDXERR_CREATE;
+        m_nErrListen.store(m_pSockListen->GetLastError());
     } else {
         const uint32_t t0 = timeGetTime();
         while (!m_pSockListen->Listen(5)) {
             if (timeGetTime() - t0 >= 1000) {
                 idxErr = NET_IDXERR_LISTEN;
+                m_nErrListen.store(m_pSockListen->GetLastError());
                 break;
             }
             Sleep(10);
@@ -123,8 +151,7 @@ void CManNetComm::RunThread()
         while (m_bStopTH.load() == 0) {
             if (m_bConnected.load() == 0) {
                 if (m_pSockListen->Accept(*m_pSockCCM)) {
-                    m_bConnected.store(1);
-                    LogReport("[%2d] CONNECTED\n", m_idCCM);
+                    HoldAccepted();
                     continue;
                 }
                 if (m_nCmdReq.load() != NET_CMD_NONE) {
@@ -132,16 +159,13 @@ void CManNetComm::RunThread()
                     m_nCmdReq.store(NET_CMD_NONE);
                     m_hEvtDone.Set();
                 }
-                Sleep(50);
+                IdleWait(50);
                 continue;
             }
 
-            if (m_pSockListen->Accept(*m_pSockSpare)) {
-                m_pSockSpare->Close();
-                LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
-            }
+            AcceptNewcomer();
             if (m_nCmdReq.load() == NET_CMD_NONE) {
-                Sleep(50);
+                IdleWait(50);
                 continue;
             }
             RunTransaction();
@@ -165,6 +189,24 @@ void CManNetComm::RunThread()
     LogReport("[%2d] TH_NetCommMan_CCM(): END: idxErr: %d\n", m_idCCM, idxErr);
 }
 
+bool CManNetComm::PauseUnlessStopAsked(uint32_t dwMilliseconds)
+{
+    const uint32_t t0 = timeGetTime();
+    for (;;) {
+        if (IsStopAsked()) return false;
+        const uint32_t dwElapsed = timeGetTime() - t0;
+        if (dwElapsed >= dwMilliseconds) return true;
+        // Reset before the flag is looked at again: a stop sets its flag
+        // before the event, so it is never missed.
+        if (m_evtWake.WaitFor(static_cast<int>(dwMilliseconds - dwElapsed))) m_evtWake.Reset();
+    }
+}
+
+void CManNetComm::IdleWait(uint32_t dwMilliseconds)
+{
+    if (m_evtWake.WaitFor(static_cast<int>(dwMilliseconds))) m_evtWake.Reset();
+}
+
 void CManNetComm::Disconnect()
 {
     LogReport("[%2d] DISCONNECTED\n", m_idCCM);
@@ -172,12 +214,44 @@ void CManNetComm::Disconnect()
     m_bConnected.store(0);
 }
 
+void CManNetComm::HoldAccepted()
+{
+    m_pSockCCM->SetDeadPeerTimeouts(NET_KEEPALIVE_IDLE_S, NET_KEEPALIVE_INTERVAL_S, NET_KEEPALIVE_COUNT,
+                                    NET_USER_TIMEOUT_MS);
+    m_bHeldSilent = false;
+    m_bConnected.store(1);
+    LogReport("[%2d] CONNECTED\n", m_idCCM);
+}
+
+void CManNetComm::AcceptNewcomer()
+{
+    if (!m_pSockListen->Accept(*m_pSockSpare)) return;
+    // A controller that closed (or lost) its connection and comes back, or
+    // one whose held connection got no byte back from its last transaction
+    // (it vanished without closing), is taken back at once. A held
+    // connection that is still open and answers keeps its place.
+    if (m_pSockCCM->HasEnded() || m_bHeldSilent) {
+        LogReport("[%2d] DISCONNECTED\n", m_idCCM);
+        m_pSockCCM->Close();
+        std::swap(m_pSockCCM, m_pSockSpare);
+        HoldAccepted();
+        return;
+    }
+    m_pSockSpare->Close();
+    LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
+}
+
 void CManNetComm::RunTransaction()
 {
     const NetCommSetting iNCS = m_iNCS;
     bool bSucceeded = false;
+    m_bGotByte = false;
     for (int nTry = 1; nTry <= iNCS.nTry; ++nTry) {
-        if (!PktSnd()) {
+        // Once a stop is asked nothing more goes to the controller.
+        if (IsStopAsked()) break;
+        const int rSnd = PktSnd(iNCS.nTimeout);
+        if (rSnd == NET_CUT_BY_STOP) break;
+        if (rSnd == 0) {
             // Recorded as a socket error, never as the last receive's code.
             m_nErrRcv.store(NET_RCV_SOCKERR);
             Disconnect();
@@ -185,7 +259,9 @@ void CManNetComm::RunTransaction()
         }
         int bNAck = 0;
         int bRcvTimeout = 0;
-        if (!RcvNetResPkt(iNCS.nTimeout, &bNAck, &bRcvTimeout)) {
+        const int rRcv = RcvNetResPkt(iNCS.nTimeout, &bNAck, &bRcvTimeout);
+        if (rRcv == NET_CUT_BY_STOP) break;
+        if (rRcv == 0) {
             Disconnect();
             break;
         }
@@ -194,6 +270,7 @@ void CManNetComm::RunTransaction()
             break;
         }
     }
+    m_bHeldSilent = !m_bGotByte;
     m_bResult.store(m_bConnected.load() == 1 && bSucceeded ? 1 : 0);
     // The mailbox is emptied before the requester is woken, so its next
     // request is never refused as still pending.
@@ -201,7 +278,7 @@ void CManNetComm::RunTransaction()
     m_hEvtDone.Set();
 }
 
-int CManNetComm::PktSnd()
+int CManNetComm::PktSnd(int nTimeout)
 {
     // Throw away whatever came since the last transaction: late replies to
     // an earlier try, unasked data.
@@ -209,11 +286,26 @@ int CManNetComm::PktSnd()
 
     const int nLen = m_pBufSnd[NET_PKT_OFS_LEN] * 256 + m_pBufSnd[NET_PKT_OFS_LEN + 1] + NET_PKT_OVERHEAD;
     int nSent = 0;
+    const uint32_t t0 = timeGetTime();
     for (;;) {
         const int r = m_pSockCCM->Send(m_pBufSnd + nSent, nLen - nSent);
         if (r == SOCKET_ERROR) {
             const int nErr = m_pSockCCM->GetLastError();
-            if (nErr == WSAEWOULDBLOCK) continue;
+            if (nErr == WSAEWOULDBLOCK) {
+                // A controller that stops reading fills the send buffer: wait
+                // for room within the try's time-out, never spin; a stop ends
+                // the wait.
+                const uint32_t dwElapsed = timeGetTime() - t0;
+                if (dwElapsed < static_cast<uint32_t>(nTimeout)) {
+                    const int nWait = m_pSockCCM->WaitWritable(
+                        static_cast<int>(static_cast<uint32_t>(nTimeout) - dwElapsed), &m_evtWake);
+                    if (nWait & SOCK_WAIT_WOKEN) m_evtWake.Reset();
+                    if (IsStopAsked()) return NET_CUT_BY_STOP;
+                    if (nWait != 0) continue;
+                }
+                LogReport("[%2d] PktSnd() : ERROR: send timed out\n", m_idCCM);
+                return 0;
+            }
             LogSockError(0, nErr);
             return 0;
         }
@@ -231,7 +323,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
     int nGot = 0;
 
     const uint32_t t0 = timeGetTime();
-    Sleep(100);
+    if (!PauseUnlessStopAsked(100)) return NET_CUT_BY_STOP;
     for (;;) {
         const int n = m_pSockCCM->Receive(m_pBufRcv + nGot, NET_BUF_BYTES - nGot);
         if (n == 0) {
@@ -249,6 +341,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
             }
         } else {
             nGot += n;
+            m_bGotByte = true;
             int bNAck = 0;
             const int idx = FindNetResPkt(m_pBufRcv, nGot, m_pBufSnd[NET_PKT_OFS_CODE], &bNAck);
             if (idx >= 0) {
@@ -264,7 +357,7 @@ int CManNetComm::RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout)
             LogReport("TIMEOUT: %d\n", nGot);
             return 1;
         }
-        Sleep(100);
+        if (!PauseUnlessStopAsked(100)) return NET_CUT_BY_STOP;
     }
 }
 

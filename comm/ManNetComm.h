@@ -8,6 +8,7 @@
 #include "comm/NetPkt.h"
 #include "platform/AsyncSocket.h"
 #include "platform/SyncObjects.h"
+#include "platform/WakeEvent.h"
 #include "platform/WorkerThread.h"
 
 // Port of CCM number n is g_nCCMPortBase + n (7891..7906). Only in-process
@@ -30,6 +31,14 @@ constexpr int32_t NET_IDXERR_NONE = 0;
 constexpr int32_t NET_IDXERR_LISTENING = 1;
 constexpr int32_t NET_IDXERR_CREATE = 3;
 constexpr int32_t NET_IDXERR_LISTEN = 4;
+
+// A controller that vanished without closing (power cut, pulled cable) is
+// noticed on a held connection by keep-alive probes after this much silence,
+// and by the time unacknowledged data may stay unacknowledged.
+constexpr int NET_KEEPALIVE_IDLE_S = 10;
+constexpr int NET_KEEPALIVE_INTERVAL_S = 5;
+constexpr int NET_KEEPALIVE_COUNT = 3;
+constexpr unsigned NET_USER_TIMEOUT_MS = 20000;
 
 struct NetCommSetting {
     int32_t nTry;      // attempts per request
@@ -54,10 +63,19 @@ public:
 
     // Starts the link thread and waits until it listens (1) or failed (0).
     int InitNetCommManager();
-    // Stops the link thread; a running transaction is finished first.
+    // Stops the link thread. A transaction in progress ends at its next
+    // receive step (or while its send waits for room); nothing more is sent.
     void ExitNetCommManager();
+    // Announces the stop without waiting for it: from now on every request
+    // is refused, and one in progress ends as above and returns 0 without
+    // touching its result record. The thread itself ends in
+    // ExitNetCommManager; InitNetCommManager takes the announcement back.
+    void RequestStop();
 
     int GetIdxErr() const { return m_idxErr.load(); }
+    // The socket error (Windows Sockets number) that kept the listening
+    // port from being set up; 0 when it listens or the thread never ran.
+    int GetListenError() const { return m_nErrListen.load(); }
     int IsConnected() const { return m_bConnected.load(); }
     int GetIdCCM() const { return m_idCCM; }
 
@@ -70,12 +88,27 @@ private:
     void RunThread();
     void RunTransaction();
     void Disconnect();
-    int PktSnd();
+    bool IsStopAsked() const { return m_bStopAsked.load() != 0; }
+    // Sleeps dwMilliseconds unless a stop is asked meanwhile; false when one is.
+    bool PauseUnlessStopAsked(uint32_t dwMilliseconds);
+    // Idle wait of the service loop: ends early when woken.
+    void IdleWait(uint32_t dwMilliseconds);
+    // The connection just accepted into m_pSockCCM becomes the held one.
+    void HoldAccepted();
+    // A connection arriving while one is held.
+    void AcceptNewcomer();
+    // 1 sent; 0 failed (the caller drops the link); -1 cut short by a stop.
+    int PktSnd(int nTimeout);
+    // 1 a frame was accepted or the attempt timed out; 0 a socket error or
+    // the peer closed; -1 cut short by a stop.
     int RcvNetResPkt(int nTimeout, int* pbNAck, int* pbRcvTimeout);
     void LogSockError(int bRcv, int nErr);
 
     std::atomic<int32_t> m_bStopTH;
+    // 1 from a stop's announcement until the next start.
+    std::atomic<int32_t> m_bStopAsked;
     std::atomic<int32_t> m_idxErr;
+    std::atomic<int32_t> m_nErrListen;
     std::atomic<int32_t> m_bConnected;
     int32_t m_idCCM;
     CAsyncSocket* m_pSockListen = nullptr;
@@ -84,11 +117,17 @@ private:
     std::atomic<int32_t> m_nCmdReq;
     std::atomic<int32_t> m_bResult;
     CManualResetEvent m_hEvtDone;
+    // Set to cut the link thread's pauses and waits short (a stop).
+    CWakeEvent m_evtWake;
     uint8_t* m_pBufSnd;
     uint8_t* m_pBufRcv;
     std::atomic<int32_t> m_nErrRcv;
     std::atomic<int32_t> m_idxResPkt;
     NetCommSetting m_iNCS;
+    // Link thread only: a byte arrived in the transaction in progress, and
+    // the held connection's last transaction got no byte back at all.
+    bool m_bGotByte = false;
+    bool m_bHeldSilent = false;
     CCriticalSection m_cs;
     CWorkerThread m_thread;
 };

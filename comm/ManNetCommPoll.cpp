@@ -18,8 +18,11 @@ CManNetCommPoll::CManNetCommPoll() : m_bStopTH(0), m_bufPManNetComm{}, m_pStatus
 
 CManNetCommPoll::~CManNetCommPoll()
 {
-    m_evtStop.Set();
-    StopWorkerThread(m_bStopTH, 1, 0, 1, m_thread);
+    StopWorkerThread(m_bStopTH, 1, 0, 1, m_thread, [this] {
+        m_evtStop.Set();
+        for (CManNetComm* pMan : m_bufPManNetComm)
+            if (pMan) pMan->RequestStop();
+    });
     for (int i = 0; i < NUM_CCM; ++i) {
         if (m_bufUseCCM[i] != 1 || m_bufPManNetComm[i] == nullptr) continue;
         m_bufPManNetComm[i]->ExitNetCommManager();
@@ -59,6 +62,12 @@ int CManNetCommPoll::IsConnected(int idxCCM) const
     return m_bufPManNetComm[idxCCM]->IsConnected();
 }
 
+int CManNetCommPoll::GetListenError(int idxCCM) const
+{
+    if (idxCCM < 0 || idxCCM >= NUM_CCM || m_bufPManNetComm[idxCCM] == nullptr) return 0;
+    return m_bufPManNetComm[idxCCM]->GetListenError();
+}
+
 int CManNetCommPoll::IsPollError(int idxCCM) const
 {
     if (idxCCM < 0 || idxCCM >= NUM_CCM) return 0;
@@ -73,8 +82,7 @@ uint32_t CManNetCommPoll::TH_PollCCM(void* pParam)
 
 void CManNetCommPoll::Pause(uint32_t dwMilliseconds)
 {
-    // Ends early only once a stop is requested: the sweep in progress then
-    // completes without its pauses and the stop is seen after it.
+    // Ends early only once a stop is requested.
     m_evtStop.WaitFor(dwMilliseconds);
 }
 
@@ -91,19 +99,27 @@ void CManNetCommPoll::PollSCM(int idxCCM, int idxSCM)
     if (iRes.nResult != -1) (*m_pStatusBuf)[idxCCM].nLastResult.store(iRes.nResult);
 }
 
+bool CManNetCommPoll::PollSweep()
+{
+    for (int c = 0; c < NUM_CCM; ++c) {
+        if (g_DevTable.stCCM[c].bUse == 0) continue;
+        for (int s = 0; s < NUM_SCM; ++s) {
+            if (g_DevTable.stSCM[c][s].bUse == 0) continue;
+            if (m_bStopTH.load() != 0) return false;
+            PollSCM(c, s);
+            Pause(POLL_PAUSE_REQUEST);
+        }
+    }
+    return true;
+}
+
 void CManNetCommPoll::RunPoll()
 {
     for (;;) {
-        for (int c = 0; c < NUM_CCM; ++c) {
-            if (g_DevTable.stCCM[c].bUse == 0) continue;
-            for (int s = 0; s < NUM_SCM; ++s) {
-                if (g_DevTable.stSCM[c][s].bUse == 0) continue;
-                PollSCM(c, s);
-                Pause(POLL_PAUSE_REQUEST);
-            }
+        if (PollSweep()) {
+            if (PollCycleCallback pfn = m_pfnCycleDone.load()) pfn();
+            Pause(POLL_PAUSE_SWEEP);
         }
-        if (PollCycleCallback pfn = m_pfnCycleDone.load()) pfn();
-        Pause(POLL_PAUSE_SWEEP);
         if (m_bStopTH.load() != 0) {
             m_bStopTH.store(0);
             return;

@@ -22,8 +22,10 @@ public:
     // Creates and starts the link managers of the CCMs in use (waiting until
     // each listens or fails), then starts the poll thread.
     CManNetCommPoll();
-    // Stops the poll thread (it finishes its sweep), then every link
-    // manager, then frees the status buffer.
+    // Stops the poll thread, then every link manager, then frees the status
+    // buffer. The link managers are told of the stop first, so the request
+    // in progress ends at its next receive step and the sweep ends there,
+    // touching no further status block.
     ~CManNetCommPoll();
     CManNetCommPoll(const CManNetCommPoll&) = delete;
     CManNetCommPoll& operator=(const CManNetCommPoll&) = delete;
@@ -36,12 +38,18 @@ public:
     // For a CCM in use; 0 for an index without a link manager.
     int GetIdxErr(int idxCCM) const;
     int IsConnected(int idxCCM) const;
+    // The socket error that kept that CCM's listening port from being set
+    // up (0 if none was reported).
+    int GetListenError(int idxCCM) const;
     // 1 if the CCM's latest carried-out poll ended with a non-zero code.
     int IsPollError(int idxCCM) const;
 
 private:
     static uint32_t TH_PollCCM(void* pParam);
     void RunPoll();
+    // One sweep over every configured SCM; false when a stop ended it: no
+    // further SCM is asked and no status block touched.
+    bool PollSweep();
     void PollSCM(int idxCCM, int idxSCM);
     void Pause(uint32_t dwMilliseconds);
 
@@ -51,7 +59,7 @@ private:
     int32_t m_bufUseCCM[NUM_CCM];
     StatusBuf* m_pStatusBuf;
     std::atomic<PollCycleCallback> m_pfnCycleDone;
-    // Signalled by the destructor so the pauses of the last sweep end early.
+    // Signalled by the destructor so the poll thread's pauses end at once.
     CManualResetEvent m_evtStop;
     CWorkerThread m_thread;
 };

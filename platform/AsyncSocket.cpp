@@ -6,8 +6,12 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/WakeEvent.h"
 
 int WsaErrorFromErrno(int nErrno)
 {
@@ -146,6 +150,51 @@ void CAsyncSocket::Close()
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool CAsyncSocket::HasEnded() const
+{
+    if (m_fd < 0) return true;
+    pollfd pfd{m_fd, POLLIN | POLLRDHUP, 0};
+    int r;
+    do {
+        r = ::poll(&pfd, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) return false;
+    if (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) return true;
+    // Readable: an end of stream or a pending error shows in a peek.
+    char c;
+    const ssize_t n = ::recv(m_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+int CAsyncSocket::Wait(short nEvents, int nTimeoutMs, const CWakeEvent* pWake) const
+{
+    pollfd bufPfd[2] = {{m_fd, nEvents, 0}, {pWake ? pWake->GetHandle() : -1, POLLIN, 0}};
+    int r;
+    do {
+        r = ::poll(bufPfd, pWake ? 2 : 1, nTimeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return SOCK_WAIT_READY;  // the next call on the socket says why
+    return (bufPfd[0].revents ? SOCK_WAIT_READY : 0) | (bufPfd[1].revents ? SOCK_WAIT_WOKEN : 0);
+}
+
+int CAsyncSocket::WaitWritable(int nTimeoutMs, const CWakeEvent* pWake)
+{
+    if (m_fd < 0) return SOCK_WAIT_READY;
+    return Wait(POLLOUT, nTimeoutMs, pWake);
+}
+
+int CAsyncSocket::SetDeadPeerTimeouts(int nIdleSec, int nIntervalSec, int nCount, unsigned nUserTimeoutMs)
+{
+    if (m_fd < 0) return Fail(ENOTSOCK);
+    const int nOn = 1;
+    const bool bOk = ::setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &nOn, sizeof(nOn)) == 0 &&
+                     ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &nIdleSec, sizeof(nIdleSec)) == 0 &&
+                     ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &nIntervalSec, sizeof(nIntervalSec)) == 0 &&
+                     ::setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &nCount, sizeof(nCount)) == 0 &&
+                     ::setsockopt(m_fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &nUserTimeoutMs, sizeof(nUserTimeoutMs)) == 0;
+    return bOk ? 1 : Fail(errno);
 }
 
 unsigned CAsyncSocket::GetLocalPort() const

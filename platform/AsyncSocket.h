@@ -32,6 +32,12 @@ constexpr int WSAEHOSTUNREACH = 10065;
 
 constexpr int SOCKET_ERROR = -1;
 
+// What a wait on a socket ended with (bits; 0: the time ran out).
+constexpr int SOCK_WAIT_READY = 1;  // the socket can go on (or has failed)
+constexpr int SOCK_WAIT_WOKEN = 2;  // the wake-up event is set
+
+class CWakeEvent;
+
 // An errno without a Windows Sockets counterpart is reported as this base
 // plus the errno: a range no Windows Sockets number uses, so it can never be
 // mistaken for one the link logic tests (10000 + errno could: EDEADLK would
@@ -70,6 +76,18 @@ public:
     // Creates the socket first when Create was not called.
     int Connect(const char* pszHost, unsigned nPort);
     void Close();
+    // True when the connection has ended, as far as the system already
+    // knows without waiting: the peer has closed its side (its data may
+    // still be queued), or the connection failed. Consumes nothing.
+    bool HasEnded() const;
+    // Waits at most nTimeoutMs (-1: no limit) until the socket can take
+    // more bytes (or has failed, which the next call reports), or pWake is
+    // set: SOCK_WAIT_READY and/or SOCK_WAIT_WOKEN, 0 on time-out.
+    int WaitWritable(int nTimeoutMs, const CWakeEvent* pWake = nullptr);
+    // Keep-alive probes after nIdleSec of silence, every nIntervalSec, at
+    // most nCount unanswered; and unacknowledged data fails the connection
+    // after nUserTimeoutMs. Nonzero when every option was taken.
+    int SetDeadPeerTimeouts(int nIdleSec, int nIntervalSec, int nCount, unsigned nUserTimeoutMs);
     int GetLastError() const { return m_nLastError; }
     bool IsOpen() const { return m_fd >= 0; }
     // Local port (after Create), 0 if none.
@@ -77,6 +95,7 @@ public:
 
 private:
     int Fail(int nErrno);
+    int Wait(short nEvents, int nTimeoutMs, const CWakeEvent* pWake) const;
     // One send (never raising SIGPIPE) or receive, retried on EINTR.
     int Transfer(bool bSend, void* pBuf, int nLen);
     int m_fd = -1;

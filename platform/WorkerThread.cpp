@@ -27,9 +27,10 @@ void CWorkerThread::Join()
 }
 
 void StopWorkerThread(std::atomic<int32_t>& nFlag, int32_t nRequest, int32_t nAck, uint32_t dwPollMs,
-                      CWorkerThread& thread)
+                      CWorkerThread& thread, const std::function<void()>& fnWake)
 {
     nFlag.store(nRequest);
+    if (fnWake) fnWake();
     if (thread.IsStarted()) {
         while (nFlag.load() != nAck) {
             if (dwPollMs == 0)

@@ -5,6 +5,7 @@
 // runs while the requester resets state.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 class CWorkerThread {
@@ -27,7 +28,8 @@ private:
     std::thread m_thread;
 };
 
-// Requester side of the stop handshake: flag = nRequest, then sleep
-// dwPollMs between checks until the thread has written nAck, then join.
+// Requester side of the stop handshake: flag = nRequest, then fnWake (which
+// cuts the thread's pauses short), then sleep dwPollMs between checks until
+// the thread has written nAck, then join.
 void StopWorkerThread(std::atomic<int32_t>& nFlag, int32_t nRequest, int32_t nAck, uint32_t dwPollMs,
-                      CWorkerThread& thread);
+                      CWorkerThread& thread, const std::function<void()>& fnWake = {});

@@ -13,6 +13,7 @@
 
 #include "comm/EBoardPacket.h"
 #include "comm/ManNetCommPoll.h"
+#include "comm/PortReport.h"
 #include "editor/DlgSettingBDI.h"
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
@@ -42,6 +43,8 @@ CMainFrame::CMainFrame()
     // The poll manager creates its link managers from the CCM table.
     LoadAllData();
     g_pManNetCommPoll = new CManNetCommPoll;
+    // A controller port that could not be opened is told, never only logged.
+    ReportPortFailures(*g_pManNetCommPoll);
     for (int i = 0; i < NUM_EBOARD; ++i) {
         std::strncpy(g_bufEBoardHost[i].szHost, EBoardHostDefault[i].szHost, sizeof(g_bufEBoardHost[i].szHost) - 1);
         g_bufEBoardHost[i].szHost[sizeof(g_bufEBoardHost[i].szHost) - 1] = '\0';

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/InfoBDA.h"
+
 namespace commtest {
 
 using Clock = std::chrono::steady_clock;
@@ -57,7 +59,7 @@ inline int PortOf(int fd)
 
 // A port base whose ports base + id are all free now. The system picks the
 // first port, so parallel tests get bases far apart.
-inline int FindFreePortBase(std::initializer_list<int> ids)
+inline int FindFreePortBase(const std::vector<int>& ids)
 {
     for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
         const int fd0 = BindLoopbackPort(0);
@@ -78,6 +80,70 @@ inline int FindFreePortBase(std::initializer_list<int> ids)
         if (bFree) return nBase;
     }
     return -1;
+}
+
+// A client connected to nPort on the loopback; -1 when refused. Its receive
+// buffer is nRcvBuf bytes when given (the system rounds it up).
+inline int ConnectLoopback(int nPort, int nRcvBuf = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (nRcvBuf > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &nRcvBuf, sizeof(nRcvBuf));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+inline int RemotePortOf(int fd)
+{
+    sockaddr_in addr{};
+    socklen_t n = sizeof(addr);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &n) != 0) return -1;
+    return ntohs(addr.sin_port);
+}
+
+// The server's end, in this process, of the loopback connection whose
+// client end is fdClient (the link keeps its sockets to itself; a test can
+// still look at or fill the one it holds). -1 when there is none.
+inline int ServerEndOf(int fdClient)
+{
+    const int nServerPort = RemotePortOf(fdClient);
+    const int nClientPort = PortOf(fdClient);
+    for (int fd = 0; fd < 4096; ++fd) {
+        if (fd == fdClient) continue;
+        sockaddr_in addr{};
+        socklen_t n = sizeof(addr);
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &n) != 0 || addr.sin_family != AF_INET) continue;
+        if (ntohs(addr.sin_port) == nServerPort && RemotePortOf(fd) == nClientPort) return fd;
+    }
+    return -1;
+}
+
+// A client that connects and never reads, with a receive buffer as small as
+// the system allows.
+inline int ConnectNeverReading(int nPort) { return ConnectLoopback(nPort, 1024); }
+
+// Fills the send buffer of socket fd (made as small as the system allows)
+// towards a peer that never reads, until it takes no more. The peer's window
+// closes only after its first acknowledgements, which free a little room
+// once more: filled again until a quarter of a second brings no room.
+inline void FillSendBuffer(int fd)
+{
+    const int nSmall = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &nSmall, sizeof(nSmall));
+    const std::vector<uint8_t> junk(4096, 0xAA);
+    for (int nQuiet = 0; nQuiet < 5;) {
+        bool bTook = false;
+        while (::send(fd, junk.data(), junk.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) bTook = true;
+        while (::send(fd, junk.data(), 1, MSG_DONTWAIT | MSG_NOSIGNAL) > 0) bTook = true;
+        nQuiet = bTook ? 0 : nQuiet + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 inline uint16_t CrcBitwise(const uint8_t* p, size_t n)
@@ -131,12 +197,8 @@ public:
 
     CPeerCCM(int nPort, Responder fn) : m_fnRespond(std::move(fn))
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(nPort));
-        m_bConnected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        m_fd = ConnectLoopback(nPort);
+        m_bConnected = m_fd >= 0;
         if (m_bConnected) m_thread = std::thread([this] { Run(); });
     }
     ~CPeerCCM()
@@ -156,6 +218,7 @@ public:
     }
 
     bool Connected() const { return m_bConnected; }
+    int Fd() const { return m_fd; }
     // True once the server has closed the connection.
     bool ClosedByServer() const { return m_bClosedByServer; }
     std::vector<PeerRequest> Requests() const
@@ -230,6 +293,31 @@ inline CPeerCCM::Responder AnswerPolls(uint8_t bySeed = 0)
     return [bySeed](const Bytes& frame, int) {
         return PeerAction{Frame(0x11, frame[7], 0, Payload(static_cast<uint8_t>(frame[7] + bySeed))), false};
     };
+}
+
+// Frees the drawing data and makes two base drawings; returns the record at
+// base position 1, whose counts go to the board.
+inline BDInfo& MakeBoardDrawing()
+{
+    FreeInfoBDA(g_InfoBDA);
+    GrowBDIArray(g_InfoBDA);
+    g_InfoBDA.nMainBDI = 2;
+    g_InfoBDA.idxSlotMain[0] = 0;
+    g_InfoBDA.idxSlotMain[1] = 1;
+    g_InfoBDA.nSlotUsed = 2;
+    g_InfoBDA.pBDI[0].bUse = 1;
+    g_InfoBDA.pBDI[1].bUse = 1;
+    return g_InfoBDA.pBDI[1];
+}
+
+inline void AddPlacement(BDInfo& r, uint8_t byKind, int idxCCM, int idxSCM, int idxDev)
+{
+    if (r.nDI >= r.nDIAlloc) GrowDIArray(r);
+    DIInfo& di = r.pDI[r.nDI++];
+    di.byKind = byKind;
+    di.idxCCM = static_cast<uint8_t>(idxCCM);
+    di.idxSCM = static_cast<uint8_t>(idxSCM);
+    di.idxDev = static_cast<uint8_t>(idxDev);
 }
 
 }  // namespace commtest

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CommTestUtil.h"
 #include "comm/EBoardSender.h"
 #include "comm/ManNetCommPoll.h"
 #include "comm/StatusBuf.h"
@@ -159,21 +160,9 @@ protected:
         FreeInfoBDA(g_InfoBDA);
         g_pManNetCommPoll = new CManNetCommPoll;
         StatusBuf& sb = *g_pManNetCommPoll->GetStatusBuf();
-        GrowBDIArray(g_InfoBDA);
-        g_InfoBDA.nMainBDI = 2;
-        g_InfoBDA.idxSlotMain[0] = 0;
-        g_InfoBDA.idxSlotMain[1] = 1;
-        g_InfoBDA.nSlotUsed = 2;
-        g_InfoBDA.pBDI[0].bUse = 1;
-        BDInfo& r = g_InfoBDA.pBDI[1];
-        r.bUse = 1;
+        BDInfo& r = commtest::MakeBoardDrawing();
         auto add = [&](uint8_t byKind, int s, int d, uint8_t byStatus) {
-            if (r.nDI >= r.nDIAlloc) GrowDIArray(r);
-            DIInfo& di = r.pDI[r.nDI++];
-            di.byKind = byKind;
-            di.idxCCM = 0;
-            di.idxSCM = static_cast<uint8_t>(s);
-            di.idxDev = static_cast<uint8_t>(d);
+            commtest::AddPlacement(r, byKind, 0, s, d);
             WriteResByte(sb[0].bufSCM[s], byKind == DI_KIND_USM ? d + RES_OFS_USM : d + RES_OFS_LGM, byStatus);
         };
         for (int d = 0; d < 12; ++d) add(DI_KIND_USM, 13, d, 1);
@@ -225,7 +214,7 @@ TEST_F(EBoardSenderTest, StopDuringThePauseClosesTheConnection)
     StartEBoardSenders(m_links);
     ASSERT_TRUE(m_board.Accept(5000));
     ASSERT_EQ(m_board.ReadFrame(5000).size(), 67u);
-    StopEBoardSenders(m_links);  // returns once the pause is over and the thread has answered
+    StopEBoardSenders(m_links);  // the pause ends at once and the thread answers
     EXPECT_EQ(m_links.m_bufStopTHEBoard[0].load(), 0);
     EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
     EXPECT_TRUE(m_board.SeesClose(1000));

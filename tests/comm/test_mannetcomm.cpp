@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -245,23 +249,110 @@ TEST_F(LinkTest, SecondClientIsDroppedAndTheFirstGoesOn)
     EXPECT_EQ(second.RequestCount(), 0u);
 }
 
-TEST_F(LinkTest, ReplyAtTheVeryEndOfTheReceiveBufferIsCopiedOnlyAsFarAsTheBuffer)
+// 0x11 replies of every length: only the payload the frame carries lands,
+// the rest of the 890 bytes reads 0, never the CRC or the end mark.
+struct ReplyCase {
+    const char* pszName;
+    size_t nPayload;
+    bool bAtBufferEnd;  // the frame ends exactly at the receive buffer's end
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.pszName; }
+
+class LinkReplyTest : public LinkTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(LinkReplyTest, OnlyThePayloadTheFrameCarriesLands)
 {
+    const ReplyCase& c = GetParam();
+    Bytes payload = Payload(40);
+    payload.resize(c.nPayload, 0x41);
+    const Bytes reply = Frame(0x11, 1, 0, payload);
     Start(7);
-    // Fill the receive buffer up to the last 15 bytes, which take a short
-    // 0x11 reply: its payload would begin 6 bytes before the buffer's end.
-    const Bytes reply = Frame(0x11, 1, 0, {});
     auto pPeer = Connect([&](const Bytes&, int) {
-        Bytes b(NET_BUF_BYTES - reply.size(), 0xAA);
+        Bytes b;
+        if (c.bAtBufferEnd) b.assign(NET_BUF_BYTES - reply.size(), 0xAA);
         b.insert(b.end(), reply.begin(), reply.end());
         return PeerAction{b, false};
     });
     EXPECT_EQ(Poll(1), 1);
     EXPECT_EQ(m_iRes.nResult, NET_RCV_OK);
     Bytes want(SCM_RES_BYTES, 0);
-    std::copy(reply.end() - 6, reply.end(), want.begin());
+    std::copy(payload.begin(), payload.begin() + static_cast<long>(std::min(payload.size(), want.size())), want.begin());
     EXPECT_EQ(Received(), want);
     EXPECT_EQ(m_iRes.byFlag, want[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LinkReplyTest,
+                         ::testing::Values(ReplyCase{"NoPayload", 0, false}, ReplyCase{"NineSensors", 10, false},
+                                           ReplyCase{"OneByteShort", 889, false}, ReplyCase{"Full", 890, false},
+                                           ReplyCase{"LongerThanFull", 900, false},
+                                           ReplyCase{"ShortAtTheBufferEnd", 10, true}),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.pszName); });
+
+TEST_F(LinkTest, ControllerThatClosesAndComesBackIsTakenBackAtOnce)
+{
+    CLogRecorder log;
+    Start(9);
+    auto pPeer = Connect(AnswerPolls());
+    EXPECT_EQ(Poll(1), 1);
+    // Closed after its answer; the end of stream waits unread until a
+    // connection arrives.
+    pPeer->Close();
+    CPeerCCM back(m_nPort, AnswerPolls(5));
+    ASSERT_TRUE(WaitUntil([&] { return log.Count("[ 9] CONNECTED\n") == 2; }));
+    EXPECT_TRUE(log.Contains("[ 9] DISCONNECTED\n"));
+    EXPECT_FALSE(log.Contains("[ 9] Close more than 1 connection.\n"));
+    EXPECT_EQ(Poll(2), 1);
+    EXPECT_EQ(Received(), Payload(7));
+    EXPECT_FALSE(back.ClosedByServer());
+}
+
+TEST_F(LinkTest, ControllerThatVanishedIsReplacedOnceItsTransactionGotNothing)
+{
+    CLogRecorder log;
+    Start(10, {2, 300});
+    // Answers once, then neither answers nor closes: a power cut as the
+    // server sees it.
+    auto pGone = Connect([](const Bytes& f, int nIndex) {
+        return nIndex == 0 ? PeerAction{Frame(0x11, f[7], 0, Payload(1)), false} : PeerAction{};
+    });
+
+    // The held connection is watched: keep-alive probes and a limit on
+    // unacknowledged data end it when the peer is gone.
+    const int fd = ServerEndOf(pGone->Fd());
+    ASSERT_GE(fd, 0);
+    auto opt = [fd](int nLevel, int nName) {
+        int v = -1;
+        socklen_t n = sizeof(v);
+        ::getsockopt(fd, nLevel, nName, &v, &n);
+        return v;
+    };
+    EXPECT_EQ(opt(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPIDLE), NET_KEEPALIVE_IDLE_S);
+    EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPINTVL), NET_KEEPALIVE_INTERVAL_S);
+    EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPCNT), NET_KEEPALIVE_COUNT);
+    EXPECT_EQ(opt(IPPROTO_TCP, TCP_USER_TIMEOUT), static_cast<int>(NET_USER_TIMEOUT_MS));
+    // Idle keep-alive and the user time-out together stay within 30 s.
+    EXPECT_LE(NET_USER_TIMEOUT_MS, 30000u);
+
+    // While it answers, a stray client cannot take its place.
+    EXPECT_EQ(Poll(1), 1);
+    {
+        CPeerCCM stray(m_nPort, AnswerPolls());
+        EXPECT_TRUE(WaitUntil([&] { return stray.ClosedByServer(); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return log.Contains("[10] Close more than 1 connection.\n"); }));
+
+    // Its next transaction gets no byte back at all; the controller that
+    // comes back is taken at once and answers.
+    EXPECT_EQ(Poll(1), 0);
+    EXPECT_EQ(m_iRes.nResult, NET_RCV_TIMEOUT_NONE);
+    CPeerCCM back(m_nPort, AnswerPolls(5));
+    ASSERT_TRUE(WaitUntil([&] { return log.Count("[10] CONNECTED\n") == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return pGone->ClosedByServer(); }));
+    EXPECT_EQ(Poll(3), 1);
+    EXPECT_EQ(Received(), Payload(8));
+    EXPECT_EQ(log.Count("[10] Close more than 1 connection.\n"), 1u);
 }
 
 }  // namespace
@@ -278,6 +369,58 @@ TEST_F(LinkTest, FullReceiveBufferWithoutAFrameDropsTheLink)
     EXPECT_TRUE(log.Contains("[ 8] DISCONNECTED\n"));
     EXPECT_EQ(m_pMan->IsConnected(), 0);
     EXPECT_EQ(pPeer->RequestCount(), 1u);
+}
+
+// A stop cuts a transaction short wherever it waits: for a reply, or for
+// room to send into. The try's time-out is long enough that only the stop
+// can end it.
+TEST_F(LinkTest, StopEndsTheTransactionWhereverItWaits)
+{
+    for (const bool bStalled : {false, true}) {
+        SCOPED_TRACE(bStalled ? "waiting to send" : "waiting for the reply");
+        Start(11, {1, 60000});
+        std::unique_ptr<CPeerCCM> pSilent;
+        int fdStalled = -1;
+        int fdServer = -1;
+        auto nUnread = [&] {
+            int n = -1;
+            ::ioctl(fdServer, FIONREAD, &n);
+            return n;
+        };
+        if (bStalled) {
+            fdStalled = ConnectNeverReading(m_nPort);
+            ASSERT_TRUE(WaitUntil([&] { return m_pMan->IsConnected() == 1; }));
+            fdServer = ServerEndOf(fdStalled);
+            ASSERT_GE(fdServer, 0);
+            FillSendBuffer(fdServer);
+            // An unasked byte, thrown away as the transaction's send begins.
+            ASSERT_EQ(::send(fdStalled, "x", 1, 0), 1);
+            ASSERT_TRUE(WaitUntil([&] { return nUnread() == 1; }));
+        } else {
+            pSilent = Connect([](const Bytes&, int) { return PeerAction{}; });
+        }
+
+        ResetRecord();
+        std::atomic<int> nReturned{-1};
+        std::thread requester([&] {
+            const InProcNetReq iReq = {1, 1, 0};
+            nReturned = m_pMan->ProcNetReq(&iReq, &m_iRes);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return bStalled ? nUnread() == 0 : pSilent->RequestCount() == 1; }));
+        m_pMan->RequestStop();
+        EXPECT_TRUE(WaitUntil([&] { return nReturned.load() != -1; }));
+        requester.join();
+        EXPECT_EQ(nReturned.load(), 0);
+        EXPECT_TRUE(RecordUntouched());
+        // Refused at once from now on.
+        EXPECT_EQ(Poll(1), 0);
+        EXPECT_TRUE(RecordUntouched());
+        if (pSilent) {
+            EXPECT_EQ(pSilent->RequestCount(), 1u);
+        }
+        m_pMan.reset();
+        if (fdStalled >= 0) ::close(fdStalled);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CommTestUtil.h"
+#include "comm/EBoardSender.h"
 #include "comm/ManNetCommPoll.h"
+#include "model/InfoBDA.h"
 #include "platform/LogHook.h"
 
 using namespace commtest;
@@ -26,6 +28,8 @@ protected:
     }
     void TearDown() override
     {
+        g_pManNetCommPoll = nullptr;
+        FreeInfoBDA(g_InfoBDA);
         m_peers.clear();
         m_pPoll.reset();
         g_nCCMPortBase = CCM_PORT_BASE;
@@ -44,10 +48,9 @@ protected:
     void Start()
     {
         for (int nAttempt = 0; nAttempt < 5; ++nAttempt) {
-            if (m_ccms.size() == 1)
-                g_nCCMPortBase = FindFreePortBase({m_ccms[0] + 1});
-            else
-                g_nCCMPortBase = FindFreePortBase({m_ccms[0] + 1, m_ccms[1] + 1});
+            std::vector<int> ids;
+            for (int c : m_ccms) ids.push_back(c + 1);
+            g_nCCMPortBase = FindFreePortBase(ids);
             m_pPoll = std::make_unique<CManNetCommPoll>();
             bool bAll = true;
             for (int c : m_ccms) bAll = bAll && m_pPoll->GetIdxErr(c) == NET_IDXERR_LISTENING;
@@ -195,6 +198,86 @@ TEST_F(PollTest, FailedPollKeepsTheLastReplyAndRefusedPollsKeepTheResult)
     Connect(4, [](const Bytes& f, int) { return PeerAction{Frame(0x11, f[7], 0, Payload(99)), false}; });
     ASSERT_TRUE(WaitUntil([&] { return Stored(4, 5) == Payload(99); }));
     EXPECT_TRUE(WaitUntil([&] { return m_pPoll->IsPollError(4) == 0; }));
+}
+
+TEST_F(PollTest, ControllerThatStopsReadingFailsItsTryAndTheNextCcmIsPolled)
+{
+    Configure({{0, 0}, {1, 0}});
+    Start();
+    const int fdStalled = ConnectNeverReading(g_nCCMPortBase + 1);
+    ASSERT_GE(fdStalled, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pPoll->IsConnected(0) == 1; }));
+    CPeerCCM& next = Connect(1, AnswerPolls());
+    // The server's send buffer towards the stalled controller is full: the
+    // next request cannot go out.
+    const int fdServer = ServerEndOf(fdStalled);
+    ASSERT_GE(fdServer, 0);
+    FillSendBuffer(fdServer);
+
+    ASSERT_TRUE(WaitUntil([&] { return LastResult(0) == NET_RCV_SOCKERR; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_pPoll->IsConnected(0) == 0; }));
+    const size_t nBefore = next.RequestCount();
+    EXPECT_TRUE(WaitUntil([&] { return next.RequestCount() > nBefore; }));
+    EXPECT_EQ(Valid(1, 0), 1);
+    m_pPoll.reset();
+    ::close(fdStalled);
+}
+
+// A reply that marks 9 sensors free in a 10-byte payload shows 9 free on the
+// board: what follows the payload in the frame is no sensor state.
+TEST_F(PollTest, ShortReplyCountsOnlyItsOwnSensors)
+{
+    Configure({{0, 13}});
+    BDInfo& r = MakeBoardDrawing();
+    for (int d = 0; d < NUM_DEV; ++d) AddPlacement(r, DI_KIND_USM, 0, 13, d);
+    Start();
+    g_pManNetCommPoll = m_pPoll.get();
+    Bytes payload(10, 1);
+    payload[0] = 0;  // the SCM flag byte
+    Connect(0, [&](const Bytes& f, int) { return PeerAction{Frame(0x11, f[7], 0, payload), false}; });
+    EXPECT_TRUE(WaitUntil([&] { return Valid(0, 13) == 1; }));
+    EXPECT_EQ(MakeEBoardMessage(), "     0     0     9     0");
+}
+
+// Closing the program while every controller is silent and the board is
+// connected: the main frame stops the board's sender, then deletes the poll
+// manager. Both end at once, and nothing more reaches a controller.
+TEST_F(PollTest, SixteenSilentControllersAndABoardStopPromptly)
+{
+    for (int c = 0; c < NUM_CCM; ++c)
+        for (int s = 0; s < NUM_SCM; ++s) Configure({{c, s}});
+    const int fdBoard = BindLoopbackPort(0);
+    ASSERT_EQ(::listen(fdBoard, 4), 0);  // takes the connection, reads nothing
+    g_bufEBoardHost[0] = {"127.0.0.1", PortOf(fdBoard), 0};
+    Start();
+    for (int c = 0; c < NUM_CCM; ++c) Connect(c, [](const Bytes&, int) { return PeerAction{}; });
+    CEBoardLinks links;
+    StartEBoardSenders(links);
+    ASSERT_TRUE(WaitUntil([&] { return links.m_bufManClNetComm[0].IsConnected() == 1; }));
+    // A poll waits for its answer.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (auto& pPeer : m_peers)
+            if (pPeer->RequestCount() > 0) return true;
+        return false;
+    }));
+
+    const auto t0 = Clock::now();
+    StopEBoardSenders(links);
+    m_pPoll.reset();
+    // Not a speed measure (see scripts/measure-exit.sh): without the cut
+    // short waits this takes minutes.
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_FALSE(links.m_bufManClNetComm[0].IsConnected());
+
+    // Every request that reached a controller is the one in progress at the
+    // stop (sent once, or twice if the stop came as its second try went out).
+    std::vector<std::pair<size_t, Bytes>> sent;  // controller, frame
+    for (size_t i = 0; i < m_peers.size(); ++i)
+        for (const PeerRequest& r : m_peers[i]->Requests()) sent.emplace_back(i, r.frame);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_LE(sent.size(), 2u);
+    for (const auto& one : sent) EXPECT_EQ(one, sent[0]);
+    ::close(fdBoard);
 }
 
 }  // namespace
