@@ -189,6 +189,7 @@ struct NoDrawingCase {
     int nButton;
     const char* pszMsg;  // null: silent
 };
+void PrintTo(const NoDrawingCase& c, std::ostream* pOs) { *pOs << "button " << c.nButton; }
 
 class DlgNoDrawingTest : public DlgTest, public ::testing::WithParamInterface<NoDrawingCase> {};
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "DlgFixture.h"
 
@@ -24,6 +25,7 @@ struct CloseRoute {
     std::function<void(CDlgSettingBDI&)> fnClose;
     int nResult;
 };
+void PrintTo(const CloseRoute& c, std::ostream* pOs) { *pOs << c.pszName; }
 
 class DlgCloseTest : public DlgTest, public ::testing::WithParamInterface<CloseRoute> {};
 
@@ -65,6 +67,7 @@ struct SaveFault {
     const char* pszName;
     const char* pszReason;  // start of the reason in the message
 };
+void PrintTo(const SaveFault& f, std::ostream* pOs) { *pOs << f.pszName; }
 
 class DlgSaveFaultTest : public DlgTest, public ::testing::WithParamInterface<SaveFault> {
 protected:
