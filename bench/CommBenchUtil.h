@@ -1,8 +1,16 @@
 #pragma once
 // Shared by the link benchmarks: a site of 16 CCMs with 15 SCMs each on a
-// free port range, and the process's CPU time. Ports and frames come from
-// the link tests' helpers.
+// free port range, a controller that notes when requests arrive, and CPU
+// times. Ports and frames come from the link tests' helpers.
+#include <poll.h>
 #include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "../tests/comm/CommTestUtil.h"
 #include "model/DevTable.h"
@@ -38,5 +46,68 @@ inline void ConfigureFullSite()
         for (int s = 0; s < NUM_SCM; ++s) g_DevTable.stSCM[c][s].bUse = 1;
     }
 }
+
+// A controller on a connected socket (owned): notes the arrival of every
+// whole request frame and, if asked to, answers it at once with its 905-byte
+// reply. Its thread's CPU time is kept when it stops.
+class CTimedPeer {
+public:
+    CTimedPeer(int fd, bool bAnswer) : m_fd(fd), m_bAnswer(bAnswer) { m_thread = std::thread([this] { Run(); }); }
+    ~CTimedPeer()
+    {
+        Stop();
+        ::close(m_fd);
+    }
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    std::vector<commtest::Clock::time_point> Arrivals()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrivals;
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrivals.size();
+    }
+    double CpuSeconds() const { return m_dCpu.load(); }
+
+private:
+    void Run()
+    {
+        uint8_t req[15];
+        size_t nHave = 0;
+        while (!m_bStop) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            const ssize_t n = ::recv(m_fd, req + nHave, sizeof(req) - nHave, 0);
+            if (n <= 0) break;
+            nHave += static_cast<size_t>(n);
+            if (nHave < sizeof(req)) continue;
+            nHave = 0;
+            const commtest::Clock::time_point t = commtest::Clock::now();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_arrivals.push_back(t);
+            }
+            if (m_bAnswer) {
+                const commtest::Bytes r = commtest::Frame(0x11, req[7], 0, commtest::Payload(req[7]));
+                ::send(m_fd, r.data(), r.size(), MSG_NOSIGNAL);
+            }
+        }
+        m_dCpu = ThreadCpuSeconds();
+    }
+
+    int m_fd;
+    bool m_bAnswer;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<double> m_dCpu{0};
+    std::mutex m_mutex;
+    std::vector<commtest::Clock::time_point> m_arrivals;
+    std::thread m_thread;
+};
 
 }  // namespace commbench

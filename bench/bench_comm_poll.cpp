@@ -3,16 +3,9 @@
 // own CPU time subtracted) and how far the one-second pacing slips.
 // PARVIO_BENCH_SECONDS shortens the default one-minute run.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "CommBenchUtil.h"
 #include "comm/ManNetCommPoll.h"
@@ -22,71 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The 905-byte answer to a poll, built from the wire format.
-std::vector<uint8_t> Reply(uint8_t bySCM)
-{
-    return commtest::Frame(0x11, bySCM, 0, commtest::Payload(bySCM));
-}
-
-struct Arrivals {
-    std::mutex mutex;
-    std::vector<Clock::time_point> times;
-};
-
-class CPeer {
-public:
-    CPeer(int nPort, Arrivals& arr) : m_arr(arr)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(nPort));
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0)
-            m_thread = std::thread([this] { Run(); });
-    }
-    ~CPeer()
-    {
-        Stop();
-        ::close(m_fd);
-    }
-    void Stop()
-    {
-        m_bStop = true;
-        if (m_thread.joinable()) m_thread.join();
-    }
-    double CpuSeconds() const { return m_dCpu.load(); }
-
-private:
-    void Run()
-    {
-        uint8_t req[15];
-        size_t nHave = 0;
-        while (!m_bStop) {
-            pollfd pfd{m_fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 50) <= 0) continue;
-            const ssize_t n = ::recv(m_fd, req + nHave, sizeof(req) - nHave, 0);
-            if (n <= 0) break;
-            nHave += static_cast<size_t>(n);
-            if (nHave < sizeof(req)) continue;
-            nHave = 0;
-            {
-                std::lock_guard<std::mutex> lock(m_arr.mutex);
-                m_arr.times.push_back(Clock::now());
-            }
-            const std::vector<uint8_t> r = Reply(req[7]);
-            ::send(m_fd, r.data(), r.size(), MSG_NOSIGNAL);
-        }
-        m_dCpu = commbench::ThreadCpuSeconds();
-    }
-
-    Arrivals& m_arr;
-    int m_fd = -1;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<double> m_dCpu{0};
-    std::thread m_thread;
-};
-
 void BM_CommPoll16(benchmark::State& state)
 {
     const char* pszSec = std::getenv("PARVIO_BENCH_SECONDS");
@@ -94,17 +22,19 @@ void BM_CommPoll16(benchmark::State& state)
     commbench::ConfigureFullSite();
     g_nCCMPortBase = commbench::FreePortBase();
     for (auto _ : state) {
-        Arrivals arr;
         auto pPoll = std::make_unique<CManNetCommPoll>();
-        std::vector<std::unique_ptr<CPeer>> peers;
-        for (int c = 0; c < NUM_CCM; ++c) peers.push_back(std::make_unique<CPeer>(g_nCCMPortBase + c + 1, arr));
+        std::vector<std::unique_ptr<commbench::CTimedPeer>> peers;
+        for (int c = 0; c < NUM_CCM; ++c)
+            peers.push_back(
+                std::make_unique<commbench::CTimedPeer>(commtest::ConnectLoopback(g_nCCMPortBase + c + 1), true));
         // The first sweep starts before the peers are connected; measure from
         // the first request that reaches a peer.
-        while (true) {
-            std::lock_guard<std::mutex> lock(arr.mutex);
-            if (!arr.times.empty()) break;
-            Sleep(1);
-        }
+        auto anyArrived = [&] {
+            for (auto& p : peers)
+                if (p->Count() > 0) return true;
+            return false;
+        };
+        while (!anyArrived()) Sleep(1);
         const double dCpu0 = commbench::ProcessCpuSeconds();
         Sleep(static_cast<uint32_t>(dSeconds * 1000));
         const double dCpuAll = commbench::ProcessCpuSeconds() - dCpu0;
@@ -113,12 +43,13 @@ void BM_CommPoll16(benchmark::State& state)
             p->Stop();
             dCpuPeers += p->CpuSeconds();
         }
-        peers.clear();  // the server's remaining requests are then refused at once
         std::vector<Clock::time_point> times;
-        {
-            std::lock_guard<std::mutex> lock(arr.mutex);
-            times = arr.times;
+        for (auto& p : peers) {
+            const std::vector<Clock::time_point> one = p->Arrivals();
+            times.insert(times.end(), one.begin(), one.end());
         }
+        std::sort(times.begin(), times.end());
+        peers.clear();  // the server's remaining requests are then refused at once
         pPoll.reset();
 
         const size_t nPolls = times.size();

@@ -17,6 +17,7 @@ constexpr int NET_CUT_BY_STOP = -1;
 CManNetComm::CManNetComm(int idCCM, const NetCommSetting* pNCS)
     : m_bStopTH(1),
       m_bStopAsked(0),
+      m_bLoopEnded(0),
       m_idxErr(NET_IDXERR_NONE),
       m_nErrListen(0),
       m_bConnected(0),
@@ -45,6 +46,7 @@ int CManNetComm::InitNetCommManager()
     if (m_bStopTH.load() != 1) return 1;
     m_bStopTH.store(0);
     m_bStopAsked.store(0);
+    m_bLoopEnded.store(0);
     m_evtWake.Reset();
     m_idxErr.store(NET_IDXERR_NONE);
     m_nErrListen.store(0);
@@ -91,6 +93,15 @@ int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
     MakeNetReqPkt(m_pBufSnd, *pReq);
     m_hEvtDone.Reset();
     m_nCmdReq.store(pReq->nCmd);
+    // The link thread sleeps until it is woken: the request goes out now.
+    m_evtWake.Set();
+    // Posted as the stopping thread left its loop: nobody takes it any more,
+    // so it is taken back (the thread either failed it already, and the
+    // event is set, or never saw it).
+    if (m_bLoopEnded.load() != 0) {
+        int32_t nCmd = pReq->nCmd;
+        if (m_nCmdReq.compare_exchange_strong(nCmd, NET_CMD_NONE)) return 0;
+    }
     m_hEvtDone.Wait();
     // Cut short by a stop (or ended just as it came): nothing to tell.
     if (IsStopAsked()) return 0;
@@ -146,37 +157,15 @@ void CManNetComm::RunThread()
 
     if (bListening) {
         m_idxErr.store(NET_IDXERR_LISTENING);
-        m_nCmdReq.store(NET_CMD_NONE);
-
-        while (m_bStopTH.load() == 0) {
-            if (m_bConnected.load() == 0) {
-                if (m_pSockListen->Accept(*m_pSockCCM)) {
-                    HoldAccepted();
-                    continue;
-                }
-                if (m_nCmdReq.load() != NET_CMD_NONE) {
-                    m_bResult.store(0);
-                    m_nCmdReq.store(NET_CMD_NONE);
-                    m_hEvtDone.Set();
-                }
-                IdleWait(50);
-                continue;
-            }
-
-            AcceptNewcomer();
-            if (m_nCmdReq.load() == NET_CMD_NONE) {
-                IdleWait(50);
-                continue;
-            }
-            RunTransaction();
-        }
+        // The mailbox starts empty; a request still in it (posted as an
+        // earlier run stopped) is failed rather than dropped unanswered.
+        FailPendingRequest();
+        ServiceLoop();
         // A request posted after the last pass began is refused, not left
-        // waiting on an event nobody will signal.
-        if (m_nCmdReq.load() != NET_CMD_NONE) {
-            m_bResult.store(0);
-            m_nCmdReq.store(NET_CMD_NONE);
-            m_hEvtDone.Set();
-        }
+        // waiting on an event nobody will signal (ProcNetReq takes back one
+        // posted after this look).
+        m_bLoopEnded.store(1);
+        FailPendingRequest();
         m_pSockCCM->Close();
     }
 
@@ -187,6 +176,47 @@ void CManNetComm::RunThread()
     m_bStopTH.store(0);
     m_idxErr.store(idxErr);
     LogReport("[%2d] TH_NetCommMan_CCM(): END: idxErr: %d\n", m_idCCM, idxErr);
+}
+
+void CManNetComm::ServiceLoop()
+{
+    while (m_bStopTH.load() == 0) {
+        // Asleep until something happens: a request is posted, a connection
+        // arrives, or a stop is asked. A request already waiting is served
+        // without sleeping.
+        const bool bPending = m_nCmdReq.load() != NET_CMD_NONE;
+        const int nWait = m_pSockListen->WaitReadable(bPending ? 0 : -1, &m_evtWake);
+        // Reset before the flags are looked at: whoever sets the event has
+        // set its flag (or filled the mailbox) first, so nothing is missed.
+        if (nWait & SOCK_WAIT_WOKEN) m_evtWake.Reset();
+        if (m_bStopTH.load() != 0) break;
+
+        bool bAcceptFailed = false;
+        if (m_bConnected.load() == 0) {
+            if (nWait & SOCK_WAIT_READY) {
+                if (m_pSockListen->Accept(*m_pSockCCM)) {
+                    HoldAccepted();
+                    continue;
+                }
+                bAcceptFailed = true;
+            }
+            FailPendingRequest();
+        } else {
+            if (nWait & SOCK_WAIT_READY) bAcceptFailed = !AcceptNewcomer();
+            if (m_nCmdReq.load() != NET_CMD_NONE) RunTransaction();
+        }
+        // A listener that stays ready but cannot accept (out of descriptors,
+        // say) is tried again at the old idle pace instead of spun on.
+        if (bAcceptFailed) IdleWait(50);
+    }
+}
+
+void CManNetComm::FailPendingRequest()
+{
+    if (m_nCmdReq.load() == NET_CMD_NONE) return;
+    m_bResult.store(0);
+    m_nCmdReq.store(NET_CMD_NONE);
+    m_hEvtDone.Set();
 }
 
 bool CManNetComm::PauseUnlessStopAsked(uint32_t dwMilliseconds)
@@ -219,13 +249,14 @@ void CManNetComm::HoldAccepted()
     m_pSockCCM->SetDeadPeerTimeouts(NET_KEEPALIVE_IDLE_S, NET_KEEPALIVE_INTERVAL_S, NET_KEEPALIVE_COUNT,
                                     NET_USER_TIMEOUT_MS);
     m_bHeldSilent = false;
-    m_bConnected.store(1);
+    // Logged before it shows: whoever sees the link connected finds the line.
     LogReport("[%2d] CONNECTED\n", m_idCCM);
+    m_bConnected.store(1);
 }
 
-void CManNetComm::AcceptNewcomer()
+bool CManNetComm::AcceptNewcomer()
 {
-    if (!m_pSockListen->Accept(*m_pSockSpare)) return;
+    if (!m_pSockListen->Accept(*m_pSockSpare)) return false;
     // A controller that closed (or lost) its connection and comes back, or
     // one whose held connection got no byte back from its last transaction
     // (it vanished without closing), is taken back at once. A held
@@ -235,10 +266,11 @@ void CManNetComm::AcceptNewcomer()
         m_pSockCCM->Close();
         std::swap(m_pSockCCM, m_pSockSpare);
         HoldAccepted();
-        return;
+        return true;
     }
     m_pSockSpare->Close();
     LogReport("[%2d] Close more than 1 connection.\n", m_idCCM);
+    return true;
 }
 
 void CManNetComm::RunTransaction()

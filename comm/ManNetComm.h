@@ -91,12 +91,17 @@ private:
     bool IsStopAsked() const { return m_bStopAsked.load() != 0; }
     // Sleeps dwMilliseconds unless a stop is asked meanwhile; false when one is.
     bool PauseUnlessStopAsked(uint32_t dwMilliseconds);
-    // Idle wait of the service loop: ends early when woken.
+    // Sleeps dwMilliseconds at most, ending early when woken.
     void IdleWait(uint32_t dwMilliseconds);
+    // Accepting, refusing and carrying out requests until a stop.
+    void ServiceLoop();
+    // Fails a posted request without carrying it out.
+    void FailPendingRequest();
     // The connection just accepted into m_pSockCCM becomes the held one.
     void HoldAccepted();
-    // A connection arriving while one is held.
-    void AcceptNewcomer();
+    // A connection arriving while one is held; false when none could be
+    // accepted.
+    bool AcceptNewcomer();
     // 1 sent; 0 failed (the caller drops the link); -1 cut short by a stop.
     int PktSnd(int nTimeout);
     // 1 a frame was accepted or the attempt timed out; 0 a socket error or
@@ -107,6 +112,8 @@ private:
     std::atomic<int32_t> m_bStopTH;
     // 1 from a stop's announcement until the next start.
     std::atomic<int32_t> m_bStopAsked;
+    // 1 once the thread has left its service loop, until the next start.
+    std::atomic<int32_t> m_bLoopEnded;
     std::atomic<int32_t> m_idxErr;
     std::atomic<int32_t> m_nErrListen;
     std::atomic<int32_t> m_bConnected;
@@ -117,7 +124,8 @@ private:
     std::atomic<int32_t> m_nCmdReq;
     std::atomic<int32_t> m_bResult;
     CManualResetEvent m_hEvtDone;
-    // Set to cut the link thread's pauses and waits short (a stop).
+    // Wakes the link thread: a request posted, a stop asked. Its pauses
+    // inside a transaction end early only for a stop.
     CWakeEvent m_evtWake;
     uint8_t* m_pBufSnd;
     uint8_t* m_pBufRcv;

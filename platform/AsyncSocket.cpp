@@ -185,6 +185,12 @@ int CAsyncSocket::WaitWritable(int nTimeoutMs, const CWakeEvent* pWake)
     return Wait(POLLOUT, nTimeoutMs, pWake);
 }
 
+int CAsyncSocket::WaitReadable(int nTimeoutMs, const CWakeEvent* pWake)
+{
+    if (m_fd < 0) return SOCK_WAIT_READY;
+    return Wait(POLLIN, nTimeoutMs, pWake);
+}
+
 int CAsyncSocket::SetDeadPeerTimeouts(int nIdleSec, int nIntervalSec, int nCount, unsigned nUserTimeoutMs)
 {
     if (m_fd < 0) return Fail(ENOTSOCK);

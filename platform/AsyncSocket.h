@@ -84,6 +84,8 @@ public:
     // more bytes (or has failed, which the next call reports), or pWake is
     // set: SOCK_WAIT_READY and/or SOCK_WAIT_WOKEN, 0 on time-out.
     int WaitWritable(int nTimeoutMs, const CWakeEvent* pWake = nullptr);
+    // The same for bytes to read, or a connection to accept on a listener.
+    int WaitReadable(int nTimeoutMs, const CWakeEvent* pWake = nullptr);
     // Keep-alive probes after nIdleSec of silence, every nIntervalSec, at
     // most nCount unanswered; and unacknowledged data fails the connection
     // after nUserTimeoutMs. Nonzero when every option was taken.

@@ -423,4 +423,44 @@ TEST_F(LinkTest, StopEndsTheTransactionWhereverItWaits)
     }
 }
 
+// A stop, a post and an arriving connection racing each other: every
+// request returns, every thread ends, and nothing is touched by two threads
+// at once (the sanitizer build watches that).
+TEST_F(LinkTest, StopRacesPostsAndArrivingConnections)
+{
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        Start(12, {1, 300});
+        std::atomic<bool> bDone{false};
+        std::atomic<int> nPosts{0};
+        std::atomic<int> nConnects{0};
+        std::thread requester([&] {
+            std::atomic<uint8_t> bufRes[SCM_RES_BYTES];
+            while (!bDone) {
+                OutProcNetReq iRes = {-1, 0, bufRes};
+                const InProcNetReq iReq = {1, 1, 0};
+                m_pMan->ProcNetReq(&iReq, &iRes);
+                ++nPosts;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::thread connector([&] {
+            // Controllers come and go, two of them at a time.
+            std::vector<std::unique_ptr<CPeerCCM>> peers;
+            while (!bDone) {
+                peers.push_back(std::make_unique<CPeerCCM>(m_nPort, AnswerPolls()));
+                if (peers.size() > 2) peers.erase(peers.begin());
+                ++nConnects;
+            }
+        });
+        EXPECT_TRUE(WaitUntil([&] { return nPosts > 3 && nConnects > 3; }));
+        m_pMan->ExitNetCommManager();
+        EXPECT_EQ(Poll(1), 0);
+        EXPECT_TRUE(RecordUntouched());
+        bDone = true;
+        requester.join();
+        connector.join();
+        m_pMan.reset();
+    }
+}
+
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(PollTest, ControllerThatStopsReadingFailsItsTryAndTheNextCcmIsPolled)
     EXPECT_TRUE(WaitUntil([&] { return m_pPoll->IsConnected(0) == 0; }));
     const size_t nBefore = next.RequestCount();
     EXPECT_TRUE(WaitUntil([&] { return next.RequestCount() > nBefore; }));
-    EXPECT_EQ(Valid(1, 0), 1);
+    EXPECT_TRUE(WaitUntil([&] { return Valid(1, 0) == 1; }));
     m_pPoll.reset();
     ::close(fdStalled);
 }
