@@ -21,6 +21,7 @@
 #include "model/InfoBDA.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "ui/MainFrm.h"
 #include "ui/Parvio.h"
 #include "ui/ViewOpenRequest.h"

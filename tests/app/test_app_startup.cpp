@@ -119,7 +119,9 @@ TEST_F(CAppTest, ClosingTheMainWindowStopsEveryThread)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(m_app.GetMainFrame(), nullptr);
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
-    EXPECT_EQ(CountOwnThreads(), nBefore);
+    // Every thread has been joined; the kernel may list a joined thread for
+    // a moment longer while it reaps it.
+    EXPECT_TRUE(WaitUntil([nBefore] { return CountOwnThreads() == nBefore; }, 5000)) << CountOwnThreads();
     // The drawing file is never written on the way out.
     EXPECT_FALSE(std::filesystem::exists(m_site.File("InfoBDA.dat.tmp")));
 }

@@ -19,21 +19,14 @@
 #include <vector>
 
 #include "model/InfoBDA.h"
+#include "support/WaitUntil.h"
 
 namespace commtest {
 
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-inline bool WaitUntil(const std::function<bool()>& fnDone, int nTimeoutMs = 20000)
-{
-    const auto tEnd = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (!fnDone()) {
-        if (Clock::now() > tEnd) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using ::WaitUntil;
 
 inline int BindLoopbackPort(int nPort)
 {
