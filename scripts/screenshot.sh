@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png and docs/device-status.png: the demonstration
-# (see run.sh) run offscreen for a few seconds with its simulators, grabbed
-# by build/ui/parvio-grab and build/ui/parvio-grab-cda.
+# Makes the README's pictures: docs/screenshot.png and docs/device-status.png
+# (the demonstration, see run.sh, run offscreen for a few seconds with its
+# simulators, grabbed by build/ui/parvio-grab and build/ui/parvio-grab-cda)
+# and docs/settings.png (the drawing-settings dialog on the same copy of the
+# demo site, grabbed by build/ui/parvio-grab-settings). The demonstration
+# uses the real ports 7891.. and 5000.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -16,4 +19,5 @@ start_demo_sims "$site" >/dev/null
 mkdir -p docs
 (cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab" "$root/docs/screenshot.png" 10)
 (cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab-cda" "$root/docs/device-status.png" 10)
-echo "docs/screenshot.png and docs/device-status.png written"
+(cd "$site" && QT_QPA_PLATFORM=offscreen "$root/build/ui/parvio-grab-settings" "$root/docs/settings.png")
+echo "docs/screenshot.png, docs/device-status.png and docs/settings.png written"

@@ -3,18 +3,12 @@
 // the device-status window through its menu command, clicks the first CCM
 // and then its first SCM, and saves a picture of the window once it has
 // refreshed.
-#include <QApplication>
-#include <QGroupBox>
 #include <QPixmap>
 #include <QTest>
-#include <QTimer>
-#include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/QtMessageBox.h"
+#include "GrabApp.h"
 #include "ui/DlgSettingCDA.h"
-#include "ui/MainFrm.h"
-#include "ui/Parvio.h"
 #include "ui/ReportList.h"
 #include "ui/Resource.h"
 
@@ -30,21 +24,12 @@ void ClickRow(CReportList* pList, int nRow)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: parvio-grab-cda OUT.png [SECONDS]\n");
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Parvio"));
-    QApplication::setApplicationName(QStringLiteral("Parvio"));
-    InstallQtMessageBoxHook();
+    if (!GrabArgsOk(argc, "parvio-grab-cda OUT.png [SECONDS]")) return 2;
+    CGrabApp app(argc, argv);
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     const int nSeconds = argc > 2 ? std::atoi(argv[2]) : 8;
-    CParvioApp parvio;
-    if (!parvio.InitInstance()) return 1;
-    CMainFrame* pMainFrame = parvio.GetMainFrame();
     int nResult = 1;
-    QTimer::singleShot(nSeconds * 1000, [&] {
+    const int nRun = RunParvioFor(nSeconds, [&](CMainFrame* pMainFrame) {
         // Runs inside the window's modal loop.
         QTimer::singleShot(0, [&] {
             CDlgSettingCDA* pDlg = nullptr;
@@ -62,8 +47,5 @@ int main(int argc, char** argv)
         pMainFrame->OnCommand(ID_SETTING_CDA);
         pMainFrame->close();
     });
-    QApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    parvio.ExitInstance();
-    return nResult;
+    return nRun ? nRun : nResult;
 }

@@ -2,25 +2,17 @@
 // in the current directory (normally offscreen), shows the first drawing
 // with its placed devices and the first of them selected, saves a picture
 // of the dialog and closes it without saving. It opens no port.
-#include <QApplication>
 #include <QPixmap>
-#include <cstdio>
 
+#include "GrabApp.h"
 #include "editor/DlgSettingBDI.h"
 #include "model/InfoBDA.h"
 #include "model/LoadAllData.h"
-#include "platform/qt/QtMessageBox.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: parvio-grab-settings OUT.png\n");
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Parvio"));
-    QApplication::setApplicationName(QStringLiteral("Parvio"));
-    InstallQtMessageBoxHook();
+    if (!GrabArgsOk(argc, "parvio-grab-settings OUT.png")) return 2;
+    CGrabApp app(argc, argv);
     LoadAllData();
     int nResult = 0;
     {
