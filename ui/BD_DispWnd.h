@@ -153,8 +153,8 @@ private:
     int m_nRefreshTimer = 0;  // Qt's id of the IDT_REFRESH timer
     bool m_bInStages = false;  // a message box of stage 0 runs a nested loop
     bool m_bCreated = false;
-    // One shown marker of the current paint, decided on this thread before
-    // the bands are painted.
+    // One placement of the current paint: culled, outline regions built and
+    // fill decided once, before the bands are painted.
     struct MarkerJob {
         RgnPoint pt[4];     // outline, window pixels
         RgnPoint ptSel[4];  // selection ring, window pixels
@@ -163,7 +163,16 @@ private:
         int8_t nFill;       // brush, or -1 for none
         uint8_t byKind;
         bool bSelected;
+        bool bShown;
     };
-    void PaintMarkers(const RgnCanvas& cv, int32_t y0, int32_t y1) const;
-    std::vector<MarkerJob> m_jobs;
+    void PrepareMarkers(int32_t nRows);
+    void BuildMarker(int32_t i, const ZoomParam& iZP, const DispRect& rcDraw, const DispRect& rcPtChk,
+                     int32_t nRows);
+    int32_t BandCount(int32_t nRows) const { return m_nBandH > 0 ? (nRows + m_nBandH - 1) / m_nBandH : 0; }
+    void PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const;
+    std::vector<MarkerJob> m_jobs;                 // by placement index
+    std::vector<CPolyRgn> m_rgnDI;                 // outline of each shown placement
+    std::vector<CPolyRgn> m_rgnSel;                // ring of each shown, selected placement
+    std::vector<std::vector<int32_t>> m_bandJobs;  // per band: its placements, in array order
+    int32_t m_nBandH = 0;                          // rows per band of the current paint
 };

@@ -17,7 +17,21 @@ ZoomParam CBD_DispWnd::CurrentZoomParam() const
 
 void CBD_DispWnd::DrawDevices(QImage& img)
 {
+    PrepareMarkers(img.height());
+    if (img.isNull()) return;
+    const RgnCanvas cv = RgnCanvas::Of(img);
+    RunTasks(BandCount(cv.h), [this, &cv](int32_t k) { PaintMarkerBand(cv, k); });
+}
+
+void CBD_DispWnd::PrepareMarkers(int32_t nRows)
+{
+    // Bands of rows, each with the placements that reach into it.
+    m_nBandH = BandHeight(nRows, 32);
+    const size_t nBands = static_cast<size_t>(BandCount(nRows));
+    if (m_bandJobs.size() < nBands) m_bandJobs.resize(nBands);
+    for (std::vector<int32_t>& v : m_bandJobs) v.clear();
     if (!m_pBDI) return;
+
     const int32_t nDI = PlacementCount(*m_pBDI);
     const ZoomParam iZP = CurrentZoomParam();
     if (m_bReqCalcShape)
@@ -27,29 +41,24 @@ void CBD_DispWnd::DrawDevices(QImage& img)
     const DispRect rcPtChk{rcDraw.left + m_rcDst.left, rcDraw.top + m_rcDst.top, rcDraw.right + m_rcDst.left,
                            rcDraw.bottom + m_rcDst.top};
 
-    // Culling, states and blink dividers here, once per placement and paint;
-    // the pixels afterwards, band by band.
-    m_jobs.clear();
-    for (int32_t i = 0; i < nDI; ++i) {
-        DIInfo& iDI = m_pBDI->pDI[i];
-        MarkerJob job{};
-        UnwrapCorners(iDI.ptDI, ExpectedAnchor(iDI, iZP), job.pt);
-        bool bShown = false;
-        for (const RgnPoint& pt : job.pt) bShown = bShown || rcPtChk.PtIn(pt.x, pt.y);
-        if (!bShown) continue;
-        job.bSelected = iDI.bSelected == 1;
-        if (job.bSelected) UnwrapCorners(iDI.ptDISel, job.pt[0], job.ptSel);
-        job.yMin = INT32_MAX;
-        job.yMax = INT32_MIN;
-        for (int k = 0; k < 4; ++k) {
-            for (RgnPoint* p : {&job.pt[k], &job.ptSel[k]}) {
-                p->x -= rcDraw.left;
-                p->y -= rcDraw.top;
-            }
-            job.yMin = std::min({job.yMin, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MAX});
-            job.yMax = std::max({job.yMax, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MIN});
-        }
+    // Culling and regions, placement by placement on the pool: each region
+    // is built once and shared by every band it reaches.
+    if (m_jobs.size() < static_cast<size_t>(nDI)) {
+        m_jobs.resize(static_cast<size_t>(nDI));
+        m_rgnDI.resize(static_cast<size_t>(nDI));
+        m_rgnSel.resize(static_cast<size_t>(nDI));
+    }
+    constexpr int32_t CHUNK = 256;
+    RunTasks((nDI + CHUNK - 1) / CHUNK, [&](int32_t k) {
+        for (int32_t i = k * CHUNK; i < std::min(nDI, (k + 1) * CHUNK); ++i) BuildMarker(i, iZP, rcDraw, rcPtChk, nRows);
+    });
 
+    // States and blink dividers here, in array order: every BlinkTick
+    // advances its sensor's divider.
+    for (int32_t i = 0; i < nDI; ++i) {
+        MarkerJob& job = m_jobs[static_cast<size_t>(i)];
+        if (!job.bShown) continue;
+        const DIInfo& iDI = m_pBDI->pDI[i];
         const int s = GetDeviceState(iDI);
         switch (s) {
         case 0: job.nFill = BR_DARKGREY; break;
@@ -66,35 +75,59 @@ void CBD_DispWnd::DrawDevices(QImage& img)
         }
         default: job.nFill = -1; break;  // states 7 to 15: the image shows through
         }
-        job.byKind = iDI.byKind;
-        m_jobs.push_back(job);
+        const int32_t y0 = std::max(job.yMin, 0);
+        const int32_t y1 = std::min(job.yMax, nRows);
+        if (y0 >= y1) continue;
+        for (int32_t b = y0 / m_nBandH; b <= (y1 - 1) / m_nBandH; ++b) m_bandJobs[static_cast<size_t>(b)].push_back(i);
     }
     m_bReqCalcShape = 0;
-    if (m_jobs.empty() || img.isNull()) return;
-
-    const RgnCanvas cv = RgnCanvas::Of(img);
-    RunInBands(cv.h, 96, [this, &cv](int32_t y0, int32_t y1) { PaintMarkers(cv, y0, y1); });
 }
 
-void CBD_DispWnd::PaintMarkers(const RgnCanvas& cv, int32_t y0, int32_t y1) const
+void CBD_DispWnd::BuildMarker(int32_t i, const ZoomParam& iZP, const DispRect& rcDraw, const DispRect& rcPtChk,
+                              int32_t nRows)
 {
-    CPolyRgn rgn;
+    const DIInfo& iDI = m_pBDI->pDI[i];
+    MarkerJob& job = m_jobs[static_cast<size_t>(i)];
+    job.bShown = false;
+    UnwrapCorners(iDI.ptDI, ExpectedAnchor(iDI, iZP), job.pt);
+    bool bShown = false;
+    for (const RgnPoint& pt : job.pt) bShown = bShown || rcPtChk.PtIn(pt.x, pt.y);
+    if (!bShown) return;
+    job.bSelected = iDI.bSelected == 1;
+    if (job.bSelected) UnwrapCorners(iDI.ptDISel, job.pt[0], job.ptSel);
+    job.yMin = INT32_MAX;
+    job.yMax = INT32_MIN;
+    for (int k = 0; k < 4; ++k) {
+        for (RgnPoint* p : {&job.pt[k], &job.ptSel[k]}) {
+            p->x -= rcDraw.left;
+            p->y -= rcDraw.top;
+        }
+        job.yMin = std::min({job.yMin, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MAX});
+        job.yMax = std::max({job.yMax, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MIN});
+    }
+    // Frames look RGN_FRAME_MAX rows past the rows they paint.
+    m_rgnDI[static_cast<size_t>(i)].Create(job.pt, 4, -RGN_FRAME_MAX, nRows + RGN_FRAME_MAX);
+    if (job.bSelected) m_rgnSel[static_cast<size_t>(i)].Create(job.ptSel, 4, -RGN_FRAME_MAX, nRows + RGN_FRAME_MAX);
+    job.byKind = iDI.byKind;
+    job.bShown = true;
+}
+
+void CBD_DispWnd::PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const
+{
+    const int32_t y0 = nBand * m_nBandH;
+    const int32_t y1 = std::min(cv.h, y0 + m_nBandH);
+    // Kind frames from the outside in: each k x k frame lies over the wider ones.
+    const CRgnBrush* const bufFramesUsm[] = {&m_bufBrush[BR_LIGHTGREY], &m_bufBrush[BR_BLACK]};
+    const CRgnBrush* const bufFramesLgm[] = {&m_bufBrush[BR_LIGHTGREY], &m_bufBrush[BR_BLUE], &m_bufBrush[BR_BLACK]};
     // In array order, so later placements are painted over earlier ones.
-    for (const MarkerJob& job : m_jobs) {
-        if (job.yMax <= y0 || job.yMin >= y1) continue;
-        rgn.Create(job.pt, 4, y0 - RGN_FRAME_MAX, y1 + RGN_FRAME_MAX);
-        if (job.nFill >= 0) FillRgn(cv, rgn, m_bufBrush[job.nFill], y0, y1);
-        if (job.byKind == DI_KIND_USM) {
-            FrameRgn(cv, rgn, m_bufBrush[BR_BLACK], 2, 2, y0, y1);
-        } else if (job.byKind == DI_KIND_LGM) {
-            FrameRgn(cv, rgn, m_bufBrush[BR_BLACK], 3, 3, y0, y1);
-            FrameRgn(cv, rgn, m_bufBrush[BR_BLUE], 2, 2, y0, y1);
-        }
-        FrameRgn(cv, rgn, m_bufBrush[BR_LIGHTGREY], 1, 1, y0, y1);
-        if (job.bSelected) {
-            rgn.Create(job.ptSel, 4, y0 - RGN_FRAME_MAX, y1 + RGN_FRAME_MAX);
-            FrameRgn(cv, rgn, m_bufBrush[BR_WHITE], 3, 3, y0, y1);
-        }
+    for (const int32_t i : m_bandJobs[static_cast<size_t>(nBand)]) {
+        const MarkerJob& job = m_jobs[static_cast<size_t>(i)];
+        const CRgnBrush* pFill = job.nFill >= 0 ? &m_bufBrush[job.nFill] : nullptr;
+        const CPolyRgn& rgn = m_rgnDI[static_cast<size_t>(i)];
+        if (job.byKind == DI_KIND_USM) FillFramedRgn(cv, rgn, pFill, bufFramesUsm, 2, y0, y1);
+        else if (job.byKind == DI_KIND_LGM) FillFramedRgn(cv, rgn, pFill, bufFramesLgm, 3, y0, y1);
+        else FillFramedRgn(cv, rgn, pFill, bufFramesUsm, 1, y0, y1);
+        if (job.bSelected) FrameRgn(cv, m_rgnSel[static_cast<size_t>(i)], m_bufBrush[BR_WHITE], 3, 3, y0, y1);
     }
 }
 

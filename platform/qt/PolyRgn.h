@@ -38,14 +38,8 @@ public:
     bool IsSingleSpan() const { return m_bSingleSpan; }
 
 private:
-    struct Crossing {
-        int32_t x;
-        int32_t nDir;
-    };
     std::vector<RgnSpan> m_spans;
     std::vector<int32_t> m_rowStart;
-    std::vector<Crossing> m_crossings;  // nPts slots per row
-    std::vector<int32_t> m_nCross;      // crossings per row
     int32_t m_nRowFrom = 0;
     int32_t m_nRowTo = 0;
     int32_t m_nFirst = 0;

@@ -153,3 +153,145 @@ void FrameRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int
         }
     }
 }
+
+namespace {
+
+// Rows with more than one span: the span list minus each inner part in
+// turn, the inner part of frame k being the spans shrunk by k and cut to
+// the spans of the k rows above and below.
+void FillFramedMultiSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
+                          const CRgnBrush* const* ppFrames, int nFrames, int32_t y0, int32_t y1)
+{
+    static thread_local SpanList layer, vert, tmp;
+    for (int32_t y = y0; y < y1; ++y) {
+        const RgnSpan* pBegin = rgn.RowBegin(y);
+        const RgnSpan* pEnd = rgn.RowEnd(y);
+        if (pBegin == pEnd) continue;
+        // Each layer is painted over the one around it, from the outside in.
+        layer.assign(pBegin, pEnd);
+        vert.assign(pBegin, pEnd);
+        for (int k = 1; k <= nFrames; ++k) {
+            for (const RgnSpan& sp : layer) PaintRun(cv, y, sp.x0, sp.x1, *ppFrames[k - 1]);
+            for (int32_t yy : {y - k, y + k}) {
+                if (yy < rgn.RowFrom() || yy >= rgn.RowTo()) vert.clear();
+                else IntersectInto(vert, rgn.RowBegin(yy), rgn.RowEnd(yy), tmp);
+            }
+            layer.clear();
+            for (const RgnSpan* p = pBegin; p != pEnd; ++p)
+                if (p->x1 - p->x0 > 2 * k) layer.push_back({p->x0 + k, p->x1 - k});
+            IntersectInto(layer, vert.data(), vert.data() + vert.size(), tmp);
+            if (layer.empty()) break;
+        }
+        if (pFill)
+            for (const RgnSpan& sp : layer) PaintRun(cv, y, sp.x0, sp.x1, *pFill);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A brush as the row painter uses it: a solid brush's pixel held in a local,
+// so painting through the image's pointer does not make the compiler reload
+// it after every store.
+struct LocalBrush {
+    const uint32_t (*pBuf)[4];  // pattern pixels by (y & 3, x & 3); null for a solid brush
+    uint32_t v;                 // the solid brush's pixel
+};
+
+inline LocalBrush LocalOf(const CRgnBrush& br) { return {br.bPattern ? br.buf : nullptr, br.buf[0][0]}; }
+
+// Pixels [x0, x1) of a row, already inside the image.
+inline void PaintRowRun(uint32_t* pLine, int32_t x0, int32_t x1, const LocalBrush& br, int32_t y)
+{
+    if (!br.pBuf) {
+        const uint32_t v = br.v;
+        for (int32_t x = x0; x < x1; ++x) pLine[x] = v;
+        return;
+    }
+    const uint32_t* pPat = br.pBuf[y & 3];
+    for (int32_t x = x0; x < x1; ++x) pLine[x] = pPat[x & 3];
+}
+
+// Rows with one span each. The spans of a block of rows (and of the frames'
+// rows above and below it) are read into locals first; then each row is
+// painted as at most 2 * nFrames + 1 runs, each pixel once.
+void FillFramedSingleSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
+                           const CRgnBrush* const* ppFrames, int nFrames, int32_t y0, int32_t y1)
+{
+    LocalBrush bufBr[RGN_FRAME_MAX + 1];  // frames 1 .. nFrames, then the fill
+    for (int k = 0; k < nFrames; ++k) bufBr[k] = LocalOf(*ppFrames[k]);
+    if (pFill) bufBr[nFrames] = LocalOf(*pFill);
+    const bool bFill = pFill != nullptr;
+    uchar* const pBits = cv.pBits;
+    const qsizetype nStride = cv.nStride;
+    const int32_t w = cv.w;
+    const int32_t nRowFrom = rgn.RowFrom(), nRowTo = rgn.RowTo();
+
+    constexpr int32_t BLOCK = 64;
+    int32_t bufX0[BLOCK + 2 * RGN_FRAME_MAX], bufX1[BLOCK + 2 * RGN_FRAME_MAX];
+    for (int32_t yb = y0; yb < y1; yb += BLOCK) {
+        const int32_t ybEnd = std::min(y1, yb + BLOCK);
+        // An empty row, or one outside the region's rows, reads as [1, 0).
+        for (int32_t yy = yb - nFrames; yy < ybEnd + nFrames; ++yy) {
+            const int32_t i = yy - (yb - nFrames);
+            bufX0[i] = 1;
+            bufX1[i] = 0;
+            if (yy < nRowFrom || yy >= nRowTo) continue;
+            const RgnSpan* p = rgn.RowBegin(yy);
+            if (p == rgn.RowEnd(yy)) continue;
+            bufX0[i] = p->x0;
+            bufX1[i] = p->x1;
+        }
+        for (int32_t y = yb; y < ybEnd; ++y) {
+            const int32_t i = y - (yb - nFrames);
+            const int32_t a = bufX0[i], b = bufX1[i];
+            if (a >= b) continue;
+            // The row from the outside in: edge[k] .. edge[k + 1] on the left
+            // and its mirror on the right take frame k + 1's brush; what the
+            // innermost frame leaves takes the fill. The part of the row
+            // more than k from the span's ends and within the spans of the k
+            // rows above and below lies inside frame k.
+            int32_t bufLo[RGN_FRAME_MAX + 1], bufHi[RGN_FRAME_MAX + 1];
+            bufLo[0] = a;
+            bufHi[0] = b;
+            int32_t vlo = INT32_MIN, vhi = INT32_MAX;
+            int nDepth = 0;  // frames with an inside left
+            for (int k = 1; k <= nFrames; ++k) {
+                vlo = std::max({vlo, bufX0[i - k], bufX0[i + k]});
+                vhi = std::min({vhi, bufX1[i - k], bufX1[i + k]});
+                const int32_t ilo = std::max(a + k, vlo);
+                const int32_t ihi = std::min(b - k, vhi);
+                if (ilo >= ihi) break;
+                bufLo[k] = ilo;
+                bufHi[k] = ihi;
+                nDepth = k;
+            }
+            // Clipped to the image once; clamping keeps the edges in order.
+            for (int k = 0; k <= nDepth; ++k) {
+                bufLo[k] = std::clamp(bufLo[k], 0, w);
+                bufHi[k] = std::clamp(bufHi[k], 0, w);
+            }
+            uint32_t* pLine = reinterpret_cast<uint32_t*>(pBits + y * nStride);
+            for (int k = 0; k < nDepth; ++k) {
+                PaintRowRun(pLine, bufLo[k], bufLo[k + 1], bufBr[k], y);
+                PaintRowRun(pLine, bufHi[k + 1], bufHi[k], bufBr[k], y);
+            }
+            if (nDepth < nFrames) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nDepth], y);
+            else if (bFill) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nFrames], y);
+        }
+    }
+}
+
+}  // namespace
+
+void FillFramedRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
+                   const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop, int32_t nClipBottom)
+{
+    if (rgn.IsEmpty()) return;
+    nFrames = std::clamp(nFrames, 0, RGN_FRAME_MAX);
+    const int32_t y0 = std::max<int32_t>({rgn.FirstRow(), 0, nClipTop});
+    const int32_t y1 = std::min<int32_t>({rgn.LastRow() + 1, cv.h, nClipBottom});
+    if (rgn.IsSingleSpan()) FillFramedSingleSpans(cv, rgn, pFill, ppFrames, nFrames, y0, y1);
+    else FillFramedMultiSpans(cv, rgn, pFill, ppFrames, nFrames, y0, y1);
+}
