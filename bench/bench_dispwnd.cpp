@@ -190,12 +190,12 @@ void BM_RefreshCompose(benchmark::State& state)
         // Each mode gets one paint untimed first, so its timed paint finds
         // the caches as a run of such paints leaves them.
         SetBandThreads(1);
-        pWnd->RunPaintStages();
+        for (int w = 0; w < (getenv("XW") ? atoi(getenv("XW")) : 1); ++w) pWnd->RunPaintStages();
         Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
         bufSt.push_back(dWall);
         bufCpuSt.push_back(dCpu);
-        SetBandThreads(0);
-        pWnd->RunPaintStages();
+        SetBandThreads(getenv("XT") ? atoi(getenv("XT")) : 0);
+        for (int w = 0; w < (getenv("XW") ? atoi(getenv("XW")) : 1); ++w) pWnd->RunPaintStages();
         Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
         bufMt.push_back(dWall);
         bufCpuMt.push_back(dCpu);

@@ -164,8 +164,9 @@ void CBD_DispWnd::RunPaintStages()
 {
     m_bInStages = true;
     if (m_nPaintStage == 0) PaintStage0();
-    if (m_nPaintStage == 1) PaintStage1();
-    PaintStage2();
+    StageOneCopy stCopy{};
+    if (m_nPaintStage == 1) PaintStage1(&stCopy);
+    PaintStage2(stCopy.pSrc ? &stCopy : nullptr);
     m_bInStages = false;
 }
 
@@ -200,7 +201,20 @@ void CBD_DispWnd::PaintStage0()
     m_nPaintStage = 1;
 }
 
-void CBD_DispWnd::PaintStage1()
+void CBD_DispWnd::StageOneCopy::Rows(int32_t y0, int32_t y1) const
+{
+    for (int32_t y = y0; y < y1; ++y) {
+        QRgb* pLine = reinterpret_cast<QRgb*>(pDst + y * nDstStride);
+        int32_t x = 0;
+        if (y < nCopyH) {
+            std::memcpy(pLine, pSrc + (nSrcRow0 + y) * nSrcStride, static_cast<size_t>(nCopyW) * 4);
+            x = nCopyW;
+        }
+        std::fill(pLine + x, pLine + nW, qRgb(0, 0, 0));
+    }
+}
+
+void CBD_DispWnd::PaintStage1(StageOneCopy* pDeferred)
 {
     const int32_t cw = m_rcClient.Width();
     const int32_t ch = m_rcClient.Height();
@@ -213,41 +227,36 @@ void CBD_DispWnd::PaintStage1()
     const QImage& img0 = m_bufImg[0];
     const QRect rcSrcQ = QRect(rcS.left, rcS.top, rcS.Width(), rcS.Height()).intersected(img0.rect());
     const bool bScale = nDstW > 0 && nDstH > 0 && !rcSrcQ.isEmpty();
+    m_nPaintStage = 2;
     if (bScale && rcSrcQ.width() == nDstW && rcSrcQ.height() == nDstH) {
         // 1:1: the shown rows go straight into place and only what they do
-        // not cover is blackened, band by band.
-        const int32_t nCopyW = std::min(nDstW, img1.width());
-        const int32_t nCopyH = std::min(nDstH, img1.height());
-        const int32_t nW = img1.width();
-        uchar* pDst = img1.bits();
-        const qsizetype nDstStride = img1.bytesPerLine();
-        const uchar* pSrc = img0.constBits() + 4 * rcSrcQ.left();
-        const qsizetype nSrcStride = img0.bytesPerLine();
-        const int32_t nSrcRow0 = rcSrcQ.top();
-        RunInBands(img1.height(), 64, [&](int32_t y0, int32_t y1) {
-            for (int32_t y = y0; y < y1; ++y) {
-                QRgb* pLine = reinterpret_cast<QRgb*>(pDst + y * nDstStride);
-                int32_t x = 0;
-                if (y < nCopyH) {
-                    std::memcpy(pLine, pSrc + (nSrcRow0 + y) * nSrcStride, static_cast<size_t>(nCopyW) * 4);
-                    x = nCopyW;
-                }
-                std::fill(pLine + x, pLine + nW, qRgb(0, 0, 0));
-            }
-        });
-    } else {
-        img1.fill(qRgb(0, 0, 0));
-        if (bScale) {
-            QPainter painter(&img1);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(0, 0, nDstW, nDstH), img0, rcSrcQ);
+        // not cover is blackened. Stage 2 can take this over, band by band,
+        // so each band's rows are copied twice while they are warm.
+        const StageOneCopy stCopy{img1.bits(),
+                                  img1.bytesPerLine(),
+                                  img1.width(),
+                                  img0.constBits() + 4 * rcSrcQ.left(),
+                                  img0.bytesPerLine(),
+                                  rcSrcQ.top(),
+                                  std::min(nDstW, img1.width()),
+                                  std::min(nDstH, img1.height())};
+        if (pDeferred && cw > 0 && ch > 0) {
+            *pDeferred = stCopy;
+            return;
         }
+        RunInBands(img1.height(), 64, [&stCopy](int32_t y0, int32_t y1) { stCopy.Rows(y0, y1); });
+        return;
     }
-    m_nPaintStage = 2;
+    img1.fill(qRgb(0, 0, 0));
+    if (bScale) {
+        QPainter painter(&img1);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, nDstW, nDstH), img0, rcSrcQ);
+    }
 }
 
-void CBD_DispWnd::PaintStage2()
+void CBD_DispWnd::PaintStage2(const StageOneCopy* pStageOne)
 {
     const int32_t cw = m_rcClient.Width();
     const int32_t ch = m_rcClient.Height();
@@ -270,12 +279,20 @@ void CBD_DispWnd::PaintStage2()
     const int32_t nSrcRow0 = ptOrg.y - m_rcDst.top;
 
     // The device layer is decided here, on the window thread; then each band
-    // gets its rows copied and its markers painted while they are warm.
+    // gets its rows composed and its markers painted while they are warm.
     PrepareMarkers(ch);
     const RgnCanvas cv = RgnCanvas::Of(img2);
-    RunTasks(BandCount(ch), [&](int32_t k) {
+    const int32_t nH1 = img1.height();
+    RunTasks(m_nBands, [&](int32_t k) {
         const int32_t yb0 = k * m_nBandH;
         const int32_t yb1 = std::min(ch, yb0 + m_nBandH);
+        if (pStageOne) {
+            // The stage-1 rows this band's rows are taken from; the first
+            // and the last band also take the rows no band reads.
+            const int32_t ys0 = k == 0 ? 0 : std::clamp(yb0 + nSrcRow0, 0, nH1);
+            const int32_t ys1 = k == m_nBands - 1 ? nH1 : std::clamp(yb1 + nSrcRow0, 0, nH1);
+            pStageOne->Rows(ys0, ys1);
+        }
         for (int32_t y = yb0; y < yb1; ++y) {
             QRgb* pLine = reinterpret_cast<QRgb*>(pDst + y * nDstStride);
             if (y < y0 || y >= y1 || x1 <= x0) {

@@ -15,6 +15,7 @@
 #include "model/InfoBDA.h"
 #include "platform/qt/PolyRgn.h"
 #include "platform/qt/RgnPaint.h"
+#include "ui/DispCorners.h"
 #include "ui/DispGeometry.h"
 
 constexpr int IDC_BD_DISPWND = 2000;
@@ -124,8 +125,23 @@ private:
     void OnMouseWheel(int zDelta, DispPoint ptClient);
     void OnClick(DispPoint point);
     void PaintStage0();
-    void PaintStage1();
-    void PaintStage2();
+    // Stage 1 when it only copies: the shown rows of the image into place,
+    // black beyond them.
+    struct StageOneCopy {
+        uchar* pDst;
+        qsizetype nDstStride;
+        int32_t nW;
+        const uchar* pSrc;  // null: no copy pending
+        qsizetype nSrcStride;
+        int32_t nSrcRow0;
+        int32_t nCopyW;
+        int32_t nCopyH;
+        void Rows(int32_t y0, int32_t y1) const;
+    };
+    // A copying stage 1 is left to stage 2 in *pDeferred when given.
+    void PaintStage1(StageOneCopy* pDeferred = nullptr);
+    // Runs a stage 1 left to it together with its own rows.
+    void PaintStage2(const StageOneCopy* pStageOne = nullptr);
     DispView View() const;
     ZoomParam CurrentZoomParam() const;
     int32_t HitTest(DispPoint point) const;
@@ -153,26 +169,42 @@ private:
     int m_nRefreshTimer = 0;  // Qt's id of the IDT_REFRESH timer
     bool m_bInStages = false;  // a message box of stage 0 runs a nested loop
     bool m_bCreated = false;
-    // One placement of the current paint: culled, outline regions built and
-    // fill decided once, before the bands are painted.
-    struct MarkerJob {
-        RgnPoint pt[4];     // outline, window pixels
-        RgnPoint ptSel[4];  // selection ring, window pixels
-        int32_t yMin;       // rows the marker can touch: [yMin, yMax)
-        int32_t yMax;
-        int8_t nFill;       // brush, or -1 for none
+    // The device layer is cut into bands of rows. A marker belongs to the
+    // first band it reaches, whose thread builds its regions (outline and,
+    // when selected, ring) once per paint; every band it reaches paints from
+    // them. The window thread only decides which markers are shown and how
+    // they are filled, so little it writes has to travel to other cores.
+    struct MarkerShape {
+        // Regions: rows [nRow0, nRow0 + nRows) with their spans at arena[nOff]
+        // of the owning band, or fallback region -nOff - 1 of that band.
+        int32_t nRow0, nRows, nOff;
+        int32_t nSelRow0, nSelRows, nSelOff;
+    };
+    // A marker that reaches into a band, in array order.
+    struct BandItem {
+        int32_t idxDI;   // placement
+        int32_t nShape;  // its shape in the owning band
+        int16_t nOwner;  // band owning the marker
+        int8_t nFill;    // brush, or -1 for none
         uint8_t byKind;
         bool bSelected;
-        bool bShown;
+    };
+    struct MarkerBand {
+        std::vector<BandItem> items;
+        std::vector<MarkerShape> shapes;  // of the markers the band owns, in array order
+        std::vector<RgnSpan> arena;       // one span per row, empty rows around each region
+        std::vector<CPolyRgn> fallback;   // regions not one span per row
+        int32_t nFallback = 0;
     };
     void PrepareMarkers(int32_t nRows);
-    void BuildMarker(int32_t i, const ZoomParam& iZP, const DispRect& rcDraw, const DispRect& rcPtChk,
-                     int32_t nRows);
-    int32_t BandCount(int32_t nRows) const { return m_nBandH > 0 ? (nRows + m_nBandH - 1) / m_nBandH : 0; }
+    // The corners of placement iDI in window pixels; the ring's too when bSel.
+    void MarkerCorners(const DIInfo& iDI, bool bSel, RgnPoint (&pt)[4], RgnPoint (&ptSel)[4]) const;
+    void BuildBandShapes(int32_t nBand, int32_t nRows);
     void PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const;
-    std::vector<MarkerJob> m_jobs;                 // by placement index
-    std::vector<CPolyRgn> m_rgnDI;                 // outline of each shown placement
-    std::vector<CPolyRgn> m_rgnSel;                // ring of each shown, selected placement
-    std::vector<std::vector<int32_t>> m_bandJobs;  // per band: its placements, in array order
-    int32_t m_nBandH = 0;                          // rows per band of the current paint
+    std::vector<MarkerBand> m_bands;
+    int32_t m_nBandH = 0;  // rows per band of the current paint
+    int32_t m_nBands = 0;
+    ZoomParam m_iZPPaint{};                    // transform of the current paint
+    CAnchorScale m_anchorScale{m_iZPPaint};    // its scale
+    DispRect m_rcDrawPaint{};                  // its shown part of the zoomed image
 };

@@ -20,114 +20,176 @@ void CBD_DispWnd::DrawDevices(QImage& img)
     PrepareMarkers(img.height());
     if (img.isNull()) return;
     const RgnCanvas cv = RgnCanvas::Of(img);
-    RunTasks(BandCount(cv.h), [this, &cv](int32_t k) { PaintMarkerBand(cv, k); });
+    RunTasks(m_nBands, [this, &cv](int32_t k) { PaintMarkerBand(cv, k); });
 }
 
 void CBD_DispWnd::PrepareMarkers(int32_t nRows)
 {
-    // Bands of rows, each with the placements that reach into it.
     m_nBandH = BandHeight(nRows, 32);
-    const size_t nBands = static_cast<size_t>(BandCount(nRows));
-    if (m_bandJobs.size() < nBands) m_bandJobs.resize(nBands);
-    for (std::vector<int32_t>& v : m_bandJobs) v.clear();
+    m_nBands = nRows > 0 ? (nRows + m_nBandH - 1) / m_nBandH : 0;
+    if (m_bands.size() < static_cast<size_t>(m_nBands)) m_bands.resize(static_cast<size_t>(m_nBands));
+    for (MarkerBand& band : m_bands) {
+        band.items.clear();
+        band.shapes.clear();
+    }
     if (!m_pBDI) return;
 
     const int32_t nDI = PlacementCount(*m_pBDI);
-    const ZoomParam iZP = CurrentZoomParam();
+    m_iZPPaint = CurrentZoomParam();
+    m_anchorScale = CAnchorScale(m_iZPPaint);
     if (m_bReqCalcShape)
-        for (int32_t i = 0; i < nDI; ++i) CalcDeviceShape(m_pBDI->pDI[i], iZP);
+        for (int32_t i = 0; i < nDI; ++i) CalcDeviceShape(m_pBDI->pDI[i], m_iZPPaint);
 
-    const DispRect rcDraw = ComputeDrawRect(m_nZoom, m_ptScroll, m_rcSrc, m_rcDst);
-    const DispRect rcPtChk{rcDraw.left + m_rcDst.left, rcDraw.top + m_rcDst.top, rcDraw.right + m_rcDst.left,
-                           rcDraw.bottom + m_rcDst.top};
+    m_rcDrawPaint = ComputeDrawRect(m_nZoom, m_ptScroll, m_rcSrc, m_rcDst);
+    const DispRect& rcDraw = m_rcDrawPaint;
+    // The culling rectangle, moved like the corners by the shown part's corner.
+    const DispRect rcPtChk{m_rcDst.left, m_rcDst.top, rcDraw.Width() + m_rcDst.left,
+                           rcDraw.Height() + m_rcDst.top};
 
-    // Culling and regions, placement by placement on the pool: each region
-    // is built once and shared by every band it reaches.
-    if (m_jobs.size() < static_cast<size_t>(nDI)) {
-        m_jobs.resize(static_cast<size_t>(nDI));
-        m_rgnDI.resize(static_cast<size_t>(nDI));
-        m_rgnSel.resize(static_cast<size_t>(nDI));
-    }
-    constexpr int32_t CHUNK = 256;
-    RunTasks((nDI + CHUNK - 1) / CHUNK, [&](int32_t k) {
-        for (int32_t i = k * CHUNK; i < std::min(nDI, (k + 1) * CHUNK); ++i) BuildMarker(i, iZP, rcDraw, rcPtChk, nRows);
-    });
-
-    // States and blink dividers here, in array order: every BlinkTick
-    // advances its sensor's divider.
+    // Culling, states and blink dividers here, once per placement and paint,
+    // in array order (every BlinkTick advances its sensor's divider).
+    int64_t nShapeRows = 0;  // rows of the regions to build, about
     for (int32_t i = 0; i < nDI; ++i) {
-        MarkerJob& job = m_jobs[static_cast<size_t>(i)];
-        if (!job.bShown) continue;
         const DIInfo& iDI = m_pBDI->pDI[i];
+        RgnPoint pt[4], ptSel[4];
+        MarkerCorners(iDI, false, pt, ptSel);
+        bool bShown = false;
+        for (const RgnPoint& p : pt) bShown = bShown || rcPtChk.PtIn(p.x, p.y);
+        if (!bShown) continue;
+        const bool bSel = iDI.bSelected == 1;
+        if (bSel) MarkerCorners(iDI, true, pt, ptSel);
+        int32_t yMin = INT32_MAX, yMax = INT32_MIN;
+        for (int k = 0; k < 4; ++k) {
+            yMin = std::min({yMin, pt[k].y, bSel ? ptSel[k].y : INT32_MAX});
+            yMax = std::max({yMax, pt[k].y, bSel ? ptSel[k].y : INT32_MIN});
+        }
+
+        int8_t nFill = -1;
         const int s = GetDeviceState(iDI);
         switch (s) {
-        case 0: job.nFill = BR_DARKGREY; break;
-        case 1: job.nFill = BR_GREEN; break;
-        case 2: job.nFill = BR_RED; break;
+        case 0: nFill = BR_DARKGREY; break;
+        case 1: nFill = BR_GREEN; break;
+        case 2: nFill = BR_RED; break;
         case 3:
         case 4:
         case 5:
         case 6: {
             static constexpr Brush s_brBlink[4] = {BR_CHECKER_GREY, BR_CHECKER_GREEN, BR_CHECKER_RED,
                                                    BR_CHECKER_REDGREEN};
-            job.nFill = BlinkTick(iDI) ? s_brBlink[s - 3] : -1;
+            nFill = BlinkTick(iDI) ? s_brBlink[s - 3] : -1;
             break;
         }
-        default: job.nFill = -1; break;  // states 7 to 15: the image shows through
+        default: break;  // states 7 to 15: the image shows through
         }
-        const int32_t y0 = std::max(job.yMin, 0);
-        const int32_t y1 = std::min(job.yMax, nRows);
+
+        const int32_t y0 = std::max(yMin, 0);
+        const int32_t y1 = std::min(yMax, nRows);
         if (y0 >= y1) continue;
-        for (int32_t b = y0 / m_nBandH; b <= (y1 - 1) / m_nBandH; ++b) m_bandJobs[static_cast<size_t>(b)].push_back(i);
+        nShapeRows += yMax - yMin;
+        const int32_t b0 = y0 / m_nBandH;
+        std::vector<MarkerShape>& shapes = m_bands[static_cast<size_t>(b0)].shapes;
+        const BandItem item{i, static_cast<int32_t>(shapes.size()), static_cast<int16_t>(b0), nFill, iDI.byKind, bSel};
+        shapes.emplace_back();
+        for (int32_t b = b0; b <= (y1 - 1) / m_nBandH; ++b) m_bands[static_cast<size_t>(b)].items.push_back(item);
     }
     m_bReqCalcShape = 0;
+
+    // The regions, each band building those of the markers it owns; a few
+    // thousand rows are built sooner here than helpers could be woken.
+    if (nShapeRows < 4096)
+        for (int32_t b = 0; b < m_nBands; ++b) BuildBandShapes(b, nRows);
+    else
+        RunTasks(m_nBands, [this, nRows](int32_t k) { BuildBandShapes(k, nRows); });
 }
 
-void CBD_DispWnd::BuildMarker(int32_t i, const ZoomParam& iZP, const DispRect& rcDraw, const DispRect& rcPtChk,
-                              int32_t nRows)
+void CBD_DispWnd::MarkerCorners(const DIInfo& iDI, bool bSel, RgnPoint (&pt)[4], RgnPoint (&ptSel)[4]) const
 {
-    const DIInfo& iDI = m_pBDI->pDI[i];
-    MarkerJob& job = m_jobs[static_cast<size_t>(i)];
-    job.bShown = false;
-    UnwrapCorners(iDI.ptDI, ExpectedAnchor(iDI, iZP), job.pt);
-    bool bShown = false;
-    for (const RgnPoint& pt : job.pt) bShown = bShown || rcPtChk.PtIn(pt.x, pt.y);
-    if (!bShown) return;
-    job.bSelected = iDI.bSelected == 1;
-    if (job.bSelected) UnwrapCorners(iDI.ptDISel, job.pt[0], job.ptSel);
-    job.yMin = INT32_MAX;
-    job.yMax = INT32_MIN;
+    UnwrapCorners(iDI.ptDI, m_anchorScale.Anchor(iDI), pt);
+    if (bSel) UnwrapCorners(iDI.ptDISel, pt[0], ptSel);
     for (int k = 0; k < 4; ++k) {
-        for (RgnPoint* p : {&job.pt[k], &job.ptSel[k]}) {
-            p->x -= rcDraw.left;
-            p->y -= rcDraw.top;
+        pt[k].x -= m_rcDrawPaint.left;
+        pt[k].y -= m_rcDrawPaint.top;
+        if (bSel) {
+            ptSel[k].x -= m_rcDrawPaint.left;
+            ptSel[k].y -= m_rcDrawPaint.top;
         }
-        job.yMin = std::min({job.yMin, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MAX});
-        job.yMax = std::max({job.yMax, job.pt[k].y, job.bSelected ? job.ptSel[k].y : INT32_MIN});
     }
-    // Frames look RGN_FRAME_MAX rows past the rows they paint.
-    m_rgnDI[static_cast<size_t>(i)].Create(job.pt, 4, -RGN_FRAME_MAX, nRows + RGN_FRAME_MAX);
-    if (job.bSelected) m_rgnSel[static_cast<size_t>(i)].Create(job.ptSel, 4, -RGN_FRAME_MAX, nRows + RGN_FRAME_MAX);
-    job.byKind = iDI.byKind;
-    job.bShown = true;
+}
+
+namespace {
+
+// Builds the region of outline pt, as far as rows [-RGN_FRAME_MAX, nRows +
+// RGN_FRAME_MAX) of the image (frames look that far past the rows they
+// paint): one span per row into the arena between empty rows, or else a
+// fallback region.
+void BuildMarkerRegion(const RgnPoint (&pt)[4], int32_t nRows, std::vector<RgnSpan>& arena,
+                       std::vector<CPolyRgn>& fallback, int32_t& nFallback, int32_t& nRow0, int32_t& nRowCount,
+                       int32_t& nOff)
+{
+    int32_t nTop = 0, nBottom = 0;
+    PolygonRows(pt, 4, nTop, nBottom);
+    nRow0 = std::max(nTop, -RGN_FRAME_MAX);
+    nRowCount = std::max(0, std::min(nBottom, nRows + RGN_FRAME_MAX) - nRow0);
+    const size_t nStart = arena.size();
+    arena.resize(nStart + static_cast<size_t>(nRowCount) + 2 * RGN_FRAME_MAX);
+    nOff = static_cast<int32_t>(nStart) + RGN_FRAME_MAX;
+    RgnSpan* pRows = arena.data() + nOff;
+    for (int k = 1; k <= RGN_FRAME_MAX; ++k) {
+        pRows[-k].x0 = pRows[nRowCount + k - 1].x0 = 1;
+        pRows[-k].x1 = pRows[nRowCount + k - 1].x1 = 0;
+    }
+    if (MonotoneRowSpans(pt, 4, nRow0, nRow0 + nRowCount, pRows)) return;
+    arena.resize(nStart);
+    if (fallback.size() <= static_cast<size_t>(nFallback)) fallback.resize(static_cast<size_t>(nFallback) + 1);
+    fallback[static_cast<size_t>(nFallback)].Create(pt, 4, -RGN_FRAME_MAX, nRows + RGN_FRAME_MAX);
+    nOff = -(nFallback + 1);
+    ++nFallback;
+}
+
+}  // namespace
+
+void CBD_DispWnd::BuildBandShapes(int32_t nBand, int32_t nRows)
+{
+    MarkerBand& band = m_bands[static_cast<size_t>(nBand)];
+    band.arena.clear();
+    band.nFallback = 0;
+    for (const BandItem& item : band.items) {
+        if (item.nOwner != nBand) continue;
+        MarkerShape& sh = band.shapes[static_cast<size_t>(item.nShape)];
+        RgnPoint pt[4], ptSel[4];
+        MarkerCorners(m_pBDI->pDI[item.idxDI], item.bSelected, pt, ptSel);
+        BuildMarkerRegion(pt, nRows, band.arena, band.fallback, band.nFallback, sh.nRow0, sh.nRows, sh.nOff);
+        if (item.bSelected)
+            BuildMarkerRegion(ptSel, nRows, band.arena, band.fallback, band.nFallback, sh.nSelRow0, sh.nSelRows,
+                              sh.nSelOff);
+    }
 }
 
 void CBD_DispWnd::PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const
 {
     const int32_t y0 = nBand * m_nBandH;
     const int32_t y1 = std::min(cv.h, y0 + m_nBandH);
-    // Kind frames from the outside in: each k x k frame lies over the wider ones.
+    // Kind frames from the outside in: each k x k frame lies over the wider
+    // ones. The selection ring is a 3 x 3 frame of its own outline.
     const CRgnBrush* const bufFramesUsm[] = {&m_bufBrush[BR_LIGHTGREY], &m_bufBrush[BR_BLACK]};
     const CRgnBrush* const bufFramesLgm[] = {&m_bufBrush[BR_LIGHTGREY], &m_bufBrush[BR_BLUE], &m_bufBrush[BR_BLACK]};
+    const CRgnBrush* const bufFramesRing[] = {&m_bufBrush[BR_WHITE], &m_bufBrush[BR_WHITE], &m_bufBrush[BR_WHITE]};
+    auto paint = [&](const MarkerBand& own, int32_t nRow0, int32_t nRows, int32_t nOff, const CRgnBrush* pFill,
+                     const CRgnBrush* const* ppFrames, int nFrames) {
+        if (nOff >= 0)
+            FillFramedRows(cv, own.arena.data() + nOff, nRow0, nRows, pFill, ppFrames, nFrames, y0, y1);
+        else
+            FillFramedRgn(cv, own.fallback[static_cast<size_t>(-nOff - 1)], pFill, ppFrames, nFrames, y0, y1);
+    };
     // In array order, so later placements are painted over earlier ones.
-    for (const int32_t i : m_bandJobs[static_cast<size_t>(nBand)]) {
-        const MarkerJob& job = m_jobs[static_cast<size_t>(i)];
-        const CRgnBrush* pFill = job.nFill >= 0 ? &m_bufBrush[job.nFill] : nullptr;
-        const CPolyRgn& rgn = m_rgnDI[static_cast<size_t>(i)];
-        if (job.byKind == DI_KIND_USM) FillFramedRgn(cv, rgn, pFill, bufFramesUsm, 2, y0, y1);
-        else if (job.byKind == DI_KIND_LGM) FillFramedRgn(cv, rgn, pFill, bufFramesLgm, 3, y0, y1);
-        else FillFramedRgn(cv, rgn, pFill, bufFramesUsm, 1, y0, y1);
-        if (job.bSelected) FrameRgn(cv, m_rgnSel[static_cast<size_t>(i)], m_bufBrush[BR_WHITE], 3, 3, y0, y1);
+    for (const BandItem& item : m_bands[static_cast<size_t>(nBand)].items) {
+        const MarkerBand& own = m_bands[static_cast<size_t>(item.nOwner)];
+        const MarkerShape& sh = own.shapes[static_cast<size_t>(item.nShape)];
+        const CRgnBrush* pFill = item.nFill >= 0 ? &m_bufBrush[item.nFill] : nullptr;
+        if (item.byKind == DI_KIND_USM) paint(own, sh.nRow0, sh.nRows, sh.nOff, pFill, bufFramesUsm, 2);
+        else if (item.byKind == DI_KIND_LGM) paint(own, sh.nRow0, sh.nRows, sh.nOff, pFill, bufFramesLgm, 3);
+        else paint(own, sh.nRow0, sh.nRows, sh.nOff, pFill, bufFramesUsm, 1);
+        if (item.bSelected) paint(own, sh.nSelRow0, sh.nSelRows, sh.nSelOff, nullptr, bufFramesRing, 3);
     }
 }
 

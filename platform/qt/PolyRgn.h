@@ -47,5 +47,16 @@ private:
     bool m_bSingleSpan = true;
 };
 
+// The rows [nTop, nBottom) that can hold pixels of the polygon.
+void PolygonRows(const RgnPoint* pPts, int nPts, int32_t& nTop, int32_t& nBottom);
+
+// The region as one span per row, without building a CPolyRgn, for polygons
+// whose every row is crossed by one edge going down and one going up
+// (y-monotone: every convex polygon is). pRows[y - nRowFrom] gets the pixels
+// of row y, the same as CPolyRgn holds; an empty row gets x0 >= x1. The rows
+// [nRowFrom, nRowTo) must lie within PolygonRows. Returns false, writing
+// nothing, for other polygons.
+bool MonotoneRowSpans(const RgnPoint* pPts, int nPts, int32_t nRowFrom, int32_t nRowTo, RgnSpan* pRows);
+
 // Whether pixel (x, y) lies in the polygon, computing its row only.
 bool PtInPolygon(const RgnPoint* pPts, int nPts, int32_t x, int32_t y);

@@ -156,34 +156,48 @@ void FrameRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush& br, int
 
 namespace {
 
-// Rows with more than one span: the span list minus each inner part in
-// turn, the inner part of frame k being the spans shrunk by k and cut to
-// the spans of the k rows above and below.
+// Paints the spans of outer less those of inner (inner lies within outer).
+void PaintDifference(const Canvas& cv, int32_t y, const SpanList& outer, const SpanList& inner, const CRgnBrush& br)
+{
+    size_t k = 0;
+    for (const RgnSpan& o : outer) {
+        int32_t x = o.x0;
+        while (k < inner.size() && inner[k].x1 <= o.x1) {
+            PaintRun(cv, y, x, inner[k].x0, br);
+            x = inner[k].x1;
+            ++k;
+        }
+        PaintRun(cv, y, x, o.x1, br);
+    }
+}
+
+// Rows with more than one span: from the outside in, each frame paints what
+// it leaves of the part inside the frames around it. The inside of frame k
+// is the spans shrunk by k and cut to the spans of the k rows above and below.
 void FillFramedMultiSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
                           const CRgnBrush* const* ppFrames, int nFrames, int32_t y0, int32_t y1)
 {
-    static thread_local SpanList layer, vert, tmp;
+    static thread_local SpanList outer, inner, vert, tmp;
     for (int32_t y = y0; y < y1; ++y) {
         const RgnSpan* pBegin = rgn.RowBegin(y);
         const RgnSpan* pEnd = rgn.RowEnd(y);
         if (pBegin == pEnd) continue;
-        // Each layer is painted over the one around it, from the outside in.
-        layer.assign(pBegin, pEnd);
+        outer.assign(pBegin, pEnd);
         vert.assign(pBegin, pEnd);
-        for (int k = 1; k <= nFrames; ++k) {
-            for (const RgnSpan& sp : layer) PaintRun(cv, y, sp.x0, sp.x1, *ppFrames[k - 1]);
+        for (int k = 1; k <= nFrames && !outer.empty(); ++k) {
             for (int32_t yy : {y - k, y + k}) {
                 if (yy < rgn.RowFrom() || yy >= rgn.RowTo()) vert.clear();
                 else IntersectInto(vert, rgn.RowBegin(yy), rgn.RowEnd(yy), tmp);
             }
-            layer.clear();
+            inner.clear();
             for (const RgnSpan* p = pBegin; p != pEnd; ++p)
-                if (p->x1 - p->x0 > 2 * k) layer.push_back({p->x0 + k, p->x1 - k});
-            IntersectInto(layer, vert.data(), vert.data() + vert.size(), tmp);
-            if (layer.empty()) break;
+                if (p->x1 - p->x0 > 2 * k) inner.push_back({p->x0 + k, p->x1 - k});
+            IntersectInto(inner, vert.data(), vert.data() + vert.size(), tmp);
+            PaintDifference(cv, y, outer, inner, *ppFrames[k - 1]);
+            outer.swap(inner);
         }
         if (pFill)
-            for (const RgnSpan& sp : layer) PaintRun(cv, y, sp.x0, sp.x1, *pFill);
+            for (const RgnSpan& sp : outer) PaintRun(cv, y, sp.x0, sp.x1, *pFill);
     }
 }
 
@@ -213,73 +227,79 @@ inline void PaintRowRun(uint32_t* pLine, int32_t x0, int32_t x1, const LocalBrus
     for (int32_t x = x0; x < x1; ++x) pLine[x] = pPat[x & 3];
 }
 
-// Rows with one span each. The spans of a block of rows (and of the frames'
-// rows above and below it) are read into locals first; then each row is
-// painted as at most 2 * nFrames + 1 runs, each pixel once.
-void FillFramedSingleSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
-                           const CRgnBrush* const* ppFrames, int nFrames, int32_t y0, int32_t y1)
+// Rows [y0, y1) of a region held as one span per row: pRow0 is row y0's
+// span, and the nFrames entries before and after the painted rows can be
+// read (an empty row has x0 >= x1). Each row is painted from the outside in
+// as at most 2 * nFrames + 1 runs, each pixel once: edge[k] .. edge[k + 1]
+// on the left and its mirror on the right take frame k + 1's brush, what the
+// innermost frame leaves takes the fill. The part of a row more than k from
+// its span's ends, and within the spans of the k rows above and below, lies
+// inside frame k.
+void PaintFramedRows(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t y1, const LocalBrush* bufBr,
+                     bool bFill, int nFrames)
 {
-    LocalBrush bufBr[RGN_FRAME_MAX + 1];  // frames 1 .. nFrames, then the fill
-    for (int k = 0; k < nFrames; ++k) bufBr[k] = LocalOf(*ppFrames[k]);
-    if (pFill) bufBr[nFrames] = LocalOf(*pFill);
-    const bool bFill = pFill != nullptr;
     uchar* const pBits = cv.pBits;
     const qsizetype nStride = cv.nStride;
     const int32_t w = cv.w;
-    const int32_t nRowFrom = rgn.RowFrom(), nRowTo = rgn.RowTo();
+    for (int32_t y = y0; y < y1; ++y) {
+        const RgnSpan* p = pRow0 + (y - y0);
+        const int32_t a = p->x0, b = p->x1;
+        if (a >= b) continue;
+        // The edges are clipped to the image as they are found; clamping
+        // keeps them in order.
+        int32_t bufLo[RGN_FRAME_MAX + 1], bufHi[RGN_FRAME_MAX + 1];
+        bufLo[0] = std::clamp(a, 0, w);
+        bufHi[0] = std::clamp(b, 0, w);
+        int32_t vlo = INT32_MIN, vhi = INT32_MAX;
+        int nDepth = 0;  // frames with an inside left
+        for (int k = 1; k <= nFrames; ++k) {
+            vlo = std::max(vlo, std::max(p[-k].x0, p[k].x0));
+            vhi = std::min(vhi, std::min(p[-k].x1, p[k].x1));
+            const int32_t ilo = std::max(a + k, vlo);
+            const int32_t ihi = std::min(b - k, vhi);
+            if (ilo >= ihi) break;
+            bufLo[k] = std::clamp(ilo, 0, w);
+            bufHi[k] = std::clamp(ihi, 0, w);
+            nDepth = k;
+        }
+        uint32_t* pLine = reinterpret_cast<uint32_t*>(pBits + y * nStride);
+        for (int k = 0; k < nDepth; ++k) {
+            PaintRowRun(pLine, bufLo[k], bufLo[k + 1], bufBr[k], y);
+            PaintRowRun(pLine, bufHi[k + 1], bufHi[k], bufBr[k], y);
+        }
+        if (nDepth < nFrames) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nDepth], y);
+        else if (bFill) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nFrames], y);
+    }
+}
 
+// Frames 1 .. nFrames, then the fill.
+int LocalBrushes(const CRgnBrush* pFill, const CRgnBrush* const* ppFrames, int nFrames, LocalBrush* bufBr)
+{
+    nFrames = std::clamp(nFrames, 0, RGN_FRAME_MAX);
+    for (int k = 0; k < nFrames; ++k) bufBr[k] = LocalOf(*ppFrames[k]);
+    if (pFill) bufBr[nFrames] = LocalOf(*pFill);
+    return nFrames;
+}
+
+// A region whose rows hold one span each: its spans, block by block, into a
+// local buffer with the frames' rows above and below (rows outside the
+// region read as empty), then painted from there.
+void FillFramedSingleSpans(const Canvas& cv, const CPolyRgn& rgn, const LocalBrush* bufBr, bool bFill, int nFrames,
+                           int32_t y0, int32_t y1)
+{
+    const int32_t nRowFrom = rgn.RowFrom(), nRowTo = rgn.RowTo();
     constexpr int32_t BLOCK = 64;
-    int32_t bufX0[BLOCK + 2 * RGN_FRAME_MAX], bufX1[BLOCK + 2 * RGN_FRAME_MAX];
+    RgnSpan bufRows[BLOCK + 2 * RGN_FRAME_MAX];
     for (int32_t yb = y0; yb < y1; yb += BLOCK) {
         const int32_t ybEnd = std::min(y1, yb + BLOCK);
-        // An empty row, or one outside the region's rows, reads as [1, 0).
         for (int32_t yy = yb - nFrames; yy < ybEnd + nFrames; ++yy) {
-            const int32_t i = yy - (yb - nFrames);
-            bufX0[i] = 1;
-            bufX1[i] = 0;
+            RgnSpan& sp = bufRows[yy - (yb - nFrames)];
+            sp = {1, 0};
             if (yy < nRowFrom || yy >= nRowTo) continue;
             const RgnSpan* p = rgn.RowBegin(yy);
-            if (p == rgn.RowEnd(yy)) continue;
-            bufX0[i] = p->x0;
-            bufX1[i] = p->x1;
+            if (p != rgn.RowEnd(yy)) sp = *p;
         }
-        for (int32_t y = yb; y < ybEnd; ++y) {
-            const int32_t i = y - (yb - nFrames);
-            const int32_t a = bufX0[i], b = bufX1[i];
-            if (a >= b) continue;
-            // The row from the outside in: edge[k] .. edge[k + 1] on the left
-            // and its mirror on the right take frame k + 1's brush; what the
-            // innermost frame leaves takes the fill. The part of the row
-            // more than k from the span's ends and within the spans of the k
-            // rows above and below lies inside frame k.
-            int32_t bufLo[RGN_FRAME_MAX + 1], bufHi[RGN_FRAME_MAX + 1];
-            bufLo[0] = a;
-            bufHi[0] = b;
-            int32_t vlo = INT32_MIN, vhi = INT32_MAX;
-            int nDepth = 0;  // frames with an inside left
-            for (int k = 1; k <= nFrames; ++k) {
-                vlo = std::max({vlo, bufX0[i - k], bufX0[i + k]});
-                vhi = std::min({vhi, bufX1[i - k], bufX1[i + k]});
-                const int32_t ilo = std::max(a + k, vlo);
-                const int32_t ihi = std::min(b - k, vhi);
-                if (ilo >= ihi) break;
-                bufLo[k] = ilo;
-                bufHi[k] = ihi;
-                nDepth = k;
-            }
-            // Clipped to the image once; clamping keeps the edges in order.
-            for (int k = 0; k <= nDepth; ++k) {
-                bufLo[k] = std::clamp(bufLo[k], 0, w);
-                bufHi[k] = std::clamp(bufHi[k], 0, w);
-            }
-            uint32_t* pLine = reinterpret_cast<uint32_t*>(pBits + y * nStride);
-            for (int k = 0; k < nDepth; ++k) {
-                PaintRowRun(pLine, bufLo[k], bufLo[k + 1], bufBr[k], y);
-                PaintRowRun(pLine, bufHi[k + 1], bufHi[k], bufBr[k], y);
-            }
-            if (nDepth < nFrames) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nDepth], y);
-            else if (bFill) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nFrames], y);
-        }
+        PaintFramedRows(cv, bufRows + nFrames, yb, ybEnd, bufBr, bFill, nFrames);
     }
 }
 
@@ -289,9 +309,24 @@ void FillFramedRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush* pF
                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop, int32_t nClipBottom)
 {
     if (rgn.IsEmpty()) return;
-    nFrames = std::clamp(nFrames, 0, RGN_FRAME_MAX);
     const int32_t y0 = std::max<int32_t>({rgn.FirstRow(), 0, nClipTop});
     const int32_t y1 = std::min<int32_t>({rgn.LastRow() + 1, cv.h, nClipBottom});
-    if (rgn.IsSingleSpan()) FillFramedSingleSpans(cv, rgn, pFill, ppFrames, nFrames, y0, y1);
-    else FillFramedMultiSpans(cv, rgn, pFill, ppFrames, nFrames, y0, y1);
+    if (!rgn.IsSingleSpan()) {
+        FillFramedMultiSpans(cv, rgn, pFill, ppFrames, std::clamp(nFrames, 0, RGN_FRAME_MAX), y0, y1);
+        return;
+    }
+    LocalBrush bufBr[RGN_FRAME_MAX + 1];
+    nFrames = LocalBrushes(pFill, ppFrames, nFrames, bufBr);
+    FillFramedSingleSpans(cv, rgn, bufBr, pFill != nullptr, nFrames, y0, y1);
+}
+
+void FillFramedRows(const RgnCanvas& cv, const RgnSpan* pRows, int32_t nFirst, int32_t nRows, const CRgnBrush* pFill,
+                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop, int32_t nClipBottom)
+{
+    const int32_t y0 = std::max<int32_t>({nFirst, 0, nClipTop});
+    const int32_t y1 = std::min<int32_t>({nFirst + nRows, cv.h, nClipBottom});
+    if (y0 >= y1) return;
+    LocalBrush bufBr[RGN_FRAME_MAX + 1];
+    nFrames = LocalBrushes(pFill, ppFrames, nFrames, bufBr);
+    PaintFramedRows(cv, pRows + (y0 - nFirst), y0, y1, bufBr, pFill != nullptr, nFrames);
 }

@@ -63,3 +63,11 @@ inline void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int 
 void FillFramedRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop = 0,
                    int32_t nClipBottom = INT32_MAX);
+
+// The same for a region held as one span per row (MonotoneRowSpans):
+// pRows[y - nFirst] for the rows [nFirst, nFirst + nRows), with the
+// RGN_FRAME_MAX entries before pRows[0] and after the last row readable and
+// empty (x0 >= x1); rows beyond them count as outside the region.
+void FillFramedRows(const RgnCanvas& cv, const RgnSpan* pRows, int32_t nFirst, int32_t nRows, const CRgnBrush* pFill,
+                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop = 0,
+                    int32_t nClipBottom = INT32_MAX);
