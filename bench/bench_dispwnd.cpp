@@ -9,6 +9,8 @@
 //   x_copy     median time of the step / median frame copy
 //   x_copy_1t  the same with the bands on the calling thread alone
 //   cpu_mt_1t  CPU of all threads of one refresh / CPU of a one-thread refresh
+//   cpu_floor_mt_1t  the same for plain arithmetic on the same threads: what
+//              running side by side costs on this machine for any work
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -176,37 +178,55 @@ void BM_FrameCopy(benchmark::State& state)
 }
 BENCHMARK(BM_FrameCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Each iteration: a frame copy, a refresh on the calling thread alone and a
-// refresh on the pool, back to back (each after an untimed one of its kind);
-// the reported time is the pool's.
+// The CPU floor of the pool: tasks of pure arithmetic, no memory traffic,
+// about as many and as long as a refresh's bands. What more CPU they take on
+// all threads than on one is what the machine charges for running threads
+// side by side (shared cores, clock, wake-ups), whatever the work.
+double g_dSink = 0;
+
+void PoolArithmetic()
+{
+    RunTasks(32, [](int32_t k) {
+        double x = k;
+        for (int i = 0; i < 20000; ++i) x = x * 1.0000001 + 0.5;
+        if (x == 0.25) g_dSink = x;  // never true; keeps the loop
+    });
+}
+
+// Each iteration: a frame copy, then in each mode (the calling thread alone,
+// then the pool) an untimed refresh, a timed one, and the arithmetic floor.
+// The reported time is the pool's refresh.
 void BM_RefreshCompose(benchmark::State& state)
 {
     BenchDrawing drawing(CW, CH);
     auto pWnd = OpenWindow(drawing);
-    std::vector<double> bufFloor, bufMt, bufSt, bufCpuMt, bufCpuSt;
+    std::vector<double> bufFloor, bufMt, bufSt, bufCpuMt, bufCpuSt, bufArithMt, bufArithSt;
     for (auto _ : state) {
         bufFloor.push_back(FrameCopy().Time());
-        double dWall = 0, dCpu = 0;
-        // Each mode gets one paint untimed first, so its timed paint finds
-        // the caches as a run of such paints leaves them.
+        double dWall = 0, dCpu = 0, dArithWall = 0, dArithCpu = 0;
         SetBandThreads(1);
-        for (int w = 0; w < (getenv("XW") ? atoi(getenv("XW")) : 1); ++w) pWnd->RunPaintStages();
+        pWnd->RunPaintStages();  // the caches as a run of such paints leaves them
         Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
+        Measure(PoolArithmetic, dArithWall, dArithCpu);
         bufSt.push_back(dWall);
         bufCpuSt.push_back(dCpu);
-        SetBandThreads(getenv("XT") ? atoi(getenv("XT")) : 0);
-        for (int w = 0; w < (getenv("XW") ? atoi(getenv("XW")) : 1); ++w) pWnd->RunPaintStages();
+        bufArithSt.push_back(dArithCpu);
+        SetBandThreads(0);
+        pWnd->RunPaintStages();
         Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
+        Measure(PoolArithmetic, dArithWall, dArithCpu);
         bufMt.push_back(dWall);
         bufCpuMt.push_back(dCpu);
+        bufArithMt.push_back(dArithCpu);
         benchmark::DoNotOptimize(pWnd->GetComposition().constBits());
-        state.SetIterationTime(dWall);
+        state.SetIterationTime(bufMt.back());
     }
     SetBandThreads(0);
     const double dFloor = Median(bufFloor);
     state.counters["x_copy"] = Median(bufMt) / dFloor;
     state.counters["x_copy_1t"] = Median(bufSt) / dFloor;
     state.counters["cpu_mt_1t"] = Median(bufCpuMt) / Median(bufCpuSt);
+    state.counters["cpu_floor_mt_1t"] = Median(bufArithMt) / Median(bufArithSt);
     state.counters["copy_ms"] = dFloor * 1e3;
 }
 BENCHMARK(BM_RefreshCompose)

@@ -158,7 +158,8 @@ void RunTasks(int32_t nTasks, const std::function<void(int32_t)>& fn)
 int32_t BandHeight(int32_t nRows, int32_t nMinRows)
 {
     const int32_t nBands = 4 * ThreadsWanted();
-    return std::max({(nRows + nBands - 1) / nBands, nMinRows, 1});
+    nMinRows = std::max(nMinRows, 1);
+    return std::clamp((nRows + nBands - 1) / nBands, nMinRows, 2 * nMinRows);
 }
 
 void RunInBands(int32_t nRows, int32_t nMinRows, const std::function<void(int32_t, int32_t)>& fn)

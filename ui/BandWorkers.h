@@ -18,8 +18,9 @@ int32_t BandThreads();
 // runs on its calling thread alone.
 void RunTasks(int32_t nTasks, const std::function<void(int32_t)>& fn);
 
-// Height of the bands RunInBands cuts nRows into: at least nMinRows, and
-// about four bands per taking-part thread.
+// Height of the bands RunInBands cuts nRows into: about four bands per
+// taking-part thread, but from nMinRows to 2 * nMinRows high, so a band's
+// rows stay in one core's cache while it works on them.
 int32_t BandHeight(int32_t nRows, int32_t nMinRows);
 
 // fn(y0, y1) for the consecutive bands [0, h), [h, 2h), ... covering

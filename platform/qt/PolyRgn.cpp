@@ -61,11 +61,18 @@ struct SweepScratch {
 template <typename T, typename Put>
 inline void StepEdge(T xTop, T dx, T dy, T nSkip, int32_t nFirstIndex, int32_t nCount, Put put)
 {
-    const T num = nSkip * dx;
-    T q = num >= 0 ? (num + dy - 1) / dy : -((-num) / dy);  // ceil(num / dy)
-    T r = q * dy - num;                                      // 0 <= r < dy
-    const T dxq = dx >= 0 ? dx / dy : -((-dx + dy - 1) / dy);  // floor(dx / dy)
-    const T dxr = dx - dxq * dy;                             // 0 <= dxr < dy
+    // An edge walked from its top and steeper than 45 degrees needs no
+    // division: most marker edges are one or the other.
+    T q = 0, r = 0;
+    if (nSkip != 0) {
+        const T num = nSkip * dx;
+        q = num >= 0 ? (num + dy - 1) / dy : -((-num) / dy);  // ceil(num / dy)
+        r = q * dy - num;                                      // 0 <= r < dy
+    }
+    T dxq;  // floor(dx / dy)
+    if (dx >= 0) dxq = dx < dy ? 0 : dx / dy;
+    else dxq = -dx <= dy ? -1 : -((-dx + dy - 1) / dy);
+    const T dxr = dx - dxq * dy;  // 0 <= dxr < dy
     for (int32_t n = 0; n < nCount; ++n) {
         put(static_cast<size_t>(nFirstIndex + n), static_cast<int32_t>(xTop + q));
         r -= dxr;

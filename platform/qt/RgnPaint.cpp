@@ -201,10 +201,6 @@ void FillFramedMultiSpans(const Canvas& cv, const CPolyRgn& rgn, const CRgnBrush
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A brush as the row painter uses it: a solid brush's pixel held in a local,
 // so painting through the image's pointer does not make the compiler reload
 // it after every store.
@@ -228,15 +224,14 @@ inline void PaintRowRun(uint32_t* pLine, int32_t x0, int32_t x1, const LocalBrus
 }
 
 // Rows [y0, y1) of a region held as one span per row: pRow0 is row y0's
-// span, and the nFrames entries before and after the painted rows can be
-// read (an empty row has x0 >= x1). Each row is painted from the outside in
-// as at most 2 * nFrames + 1 runs, each pixel once: edge[k] .. edge[k + 1]
-// on the left and its mirror on the right take frame k + 1's brush, what the
-// innermost frame leaves takes the fill. The part of a row more than k from
-// its span's ends, and within the spans of the k rows above and below, lies
-// inside frame k.
-void PaintFramedRows(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t y1, const LocalBrush* bufBr,
-                     bool bFill, int nFrames)
+// span, and the N entries before and after the painted rows can be read (an
+// empty row has x0 >= x1). The part of a row more than k from its span's
+// ends, and within the spans of the k rows above and below, lies inside
+// frame k; a pixel inside frames 1 .. d but not d + 1 takes frame d + 1's
+// brush, inside all N the fill (bufBr[N]), or keeps its colour without one.
+template <int N>
+void PaintFramedRowsN(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t y1, const LocalBrush* bufBr,
+                      bool bFill)
 {
     uchar* const pBits = cv.pBits;
     const qsizetype nStride = cv.nStride;
@@ -245,14 +240,15 @@ void PaintFramedRows(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t
         const RgnSpan* p = pRow0 + (y - y0);
         const int32_t a = p->x0, b = p->x1;
         if (a >= b) continue;
+        uint32_t* pLine = reinterpret_cast<uint32_t*>(pBits + y * nStride);
         // The edges are clipped to the image as they are found; clamping
         // keeps them in order.
-        int32_t bufLo[RGN_FRAME_MAX + 1], bufHi[RGN_FRAME_MAX + 1];
+        int32_t bufLo[N + 1], bufHi[N + 1];
         bufLo[0] = std::clamp(a, 0, w);
         bufHi[0] = std::clamp(b, 0, w);
         int32_t vlo = INT32_MIN, vhi = INT32_MAX;
         int nDepth = 0;  // frames with an inside left
-        for (int k = 1; k <= nFrames; ++k) {
+        for (int k = 1; k <= N; ++k) {
             vlo = std::max(vlo, std::max(p[-k].x0, p[k].x0));
             vhi = std::min(vhi, std::min(p[-k].x1, p[k].x1));
             const int32_t ilo = std::max(a + k, vlo);
@@ -262,13 +258,28 @@ void PaintFramedRows(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t
             bufHi[k] = std::clamp(ihi, 0, w);
             nDepth = k;
         }
-        uint32_t* pLine = reinterpret_cast<uint32_t*>(pBits + y * nStride);
-        for (int k = 0; k < nDepth; ++k) {
+        if (bFill || nDepth < N) {
+            // Something covers the innermost part: each part painted over
+            // the one around it, a few long runs instead of many short ones.
+            for (int k = 0; k <= nDepth; ++k) PaintRowRun(pLine, bufLo[k], bufHi[k], bufBr[k], y);
+            continue;
+        }
+        // No fill: the frames only, each pixel once, the inside untouched.
+        for (int k = 0; k < N; ++k) {
             PaintRowRun(pLine, bufLo[k], bufLo[k + 1], bufBr[k], y);
             PaintRowRun(pLine, bufHi[k + 1], bufHi[k], bufBr[k], y);
         }
-        if (nDepth < nFrames) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nDepth], y);
-        else if (bFill) PaintRowRun(pLine, bufLo[nDepth], bufHi[nDepth], bufBr[nFrames], y);
+    }
+}
+
+void PaintFramedRows(const Canvas& cv, const RgnSpan* pRow0, int32_t y0, int32_t y1, const LocalBrush* bufBr,
+                     bool bFill, int nFrames)
+{
+    switch (nFrames) {
+    case 0: PaintFramedRowsN<0>(cv, pRow0, y0, y1, bufBr, bFill); break;
+    case 1: PaintFramedRowsN<1>(cv, pRow0, y0, y1, bufBr, bFill); break;
+    case 2: PaintFramedRowsN<2>(cv, pRow0, y0, y1, bufBr, bFill); break;
+    default: PaintFramedRowsN<3>(cv, pRow0, y0, y1, bufBr, bFill); break;
     }
 }
 

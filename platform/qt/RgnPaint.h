@@ -58,8 +58,8 @@ inline void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int 
 // frame (k = 1 .. nFrames, nFrames at most RGN_FRAME_MAX) in *ppFrames[k - 1]
 // over the wider frames, and inside them the fill (*pFill; none when null).
 // The same pixels as FillRgn with *pFill followed by FrameRgn with
-// *ppFrames[k - 1], k x k, for k from nFrames down to 1, where each pixel of
-// a row with one span is written once. Rows and region as for FrameRgn.
+// *ppFrames[k - 1], k x k, for k from nFrames down to 1, without walking the
+// region once per frame. Rows and region as for FrameRgn.
 void FillFramedRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop = 0,
                    int32_t nClipBottom = INT32_MAX);
