@@ -8,6 +8,8 @@
 // of three in a row). Counters:
 //   x_copy     median time of the step / median frame copy
 //   x_copy_1t  the same with the bands on the calling thread alone
+//   x_copy_rebuilt, x_copy_1t_rebuilt  the same for a refresh that must
+//              rebuild every marker outline (a selection changed)
 //   cpu_mt_1t  CPU of all threads of one refresh / CPU of a one-thread refresh
 //   cpu_floor_mt_1t  the same for plain arithmetic on the same threads: what
 //              running side by side costs on this machine for any work
@@ -182,51 +184,56 @@ BENCHMARK(BM_FrameCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetit
 // about as many and as long as a refresh's bands. What more CPU they take on
 // all threads than on one is what the machine charges for running threads
 // side by side (shared cores, clock, wake-ups), whatever the work.
-double g_dSink = 0;
-
 void PoolArithmetic()
 {
     RunTasks(32, [](int32_t k) {
         double x = k;
         for (int i = 0; i < 20000; ++i) x = x * 1.0000001 + 0.5;
-        if (x == 0.25) g_dSink = x;  // never true; keeps the loop
+        benchmark::DoNotOptimize(x);
     });
 }
 
 // Each iteration: a frame copy, then in each mode (the calling thread alone,
-// then the pool) an untimed refresh, a timed one, and the arithmetic floor.
-// The reported time is the pool's refresh.
+// then the pool) an untimed refresh, a timed one, a timed one after a
+// selection changed (every outline rebuilt, as after a zoom or a resize),
+// and the arithmetic floor. The reported time is the pool's refresh.
 void BM_RefreshCompose(benchmark::State& state)
 {
     BenchDrawing drawing(CW, CH);
     auto pWnd = OpenWindow(drawing);
-    std::vector<double> bufFloor, bufMt, bufSt, bufCpuMt, bufCpuSt, bufArithMt, bufArithSt;
+    struct Mode {
+        int32_t nThreads;
+        std::vector<double> bufWall, bufCpu, bufRebuilt, bufArith;
+    } modes[2] = {{1, {}, {}, {}, {}}, {0, {}, {}, {}, {}}};
+    std::vector<double> bufFloor;
     for (auto _ : state) {
         bufFloor.push_back(FrameCopy().Time());
-        double dWall = 0, dCpu = 0, dArithWall = 0, dArithCpu = 0;
-        SetBandThreads(1);
-        pWnd->RunPaintStages();  // the caches as a run of such paints leaves them
-        Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
-        Measure(PoolArithmetic, dArithWall, dArithCpu);
-        bufSt.push_back(dWall);
-        bufCpuSt.push_back(dCpu);
-        bufArithSt.push_back(dArithCpu);
-        SetBandThreads(0);
-        pWnd->RunPaintStages();
-        Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
-        Measure(PoolArithmetic, dArithWall, dArithCpu);
-        bufMt.push_back(dWall);
-        bufCpuMt.push_back(dCpu);
-        bufArithMt.push_back(dArithCpu);
+        for (Mode& m : modes) {
+            double dWall = 0, dCpu = 0;
+            SetBandThreads(m.nThreads);
+            pWnd->RunPaintStages();  // the caches as a run of such paints leaves them
+            Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
+            m.bufWall.push_back(dWall);
+            m.bufCpu.push_back(dCpu);
+            drawing.placements[5].bSelected ^= 1;
+            Measure([&] { pWnd->RunPaintStages(); }, dWall, dCpu);
+            m.bufRebuilt.push_back(dWall);
+            Measure(PoolArithmetic, dWall, dCpu);
+            m.bufArith.push_back(dCpu);
+        }
         benchmark::DoNotOptimize(pWnd->GetComposition().constBits());
-        state.SetIterationTime(bufMt.back());
+        state.SetIterationTime(modes[1].bufWall.back());
     }
     SetBandThreads(0);
     const double dFloor = Median(bufFloor);
-    state.counters["x_copy"] = Median(bufMt) / dFloor;
-    state.counters["x_copy_1t"] = Median(bufSt) / dFloor;
-    state.counters["cpu_mt_1t"] = Median(bufCpuMt) / Median(bufCpuSt);
-    state.counters["cpu_floor_mt_1t"] = Median(bufArithMt) / Median(bufArithSt);
+    const Mode& st = modes[0];
+    const Mode& mt = modes[1];
+    state.counters["x_copy"] = Median(mt.bufWall) / dFloor;
+    state.counters["x_copy_1t"] = Median(st.bufWall) / dFloor;
+    state.counters["x_copy_rebuilt"] = Median(mt.bufRebuilt) / dFloor;
+    state.counters["x_copy_1t_rebuilt"] = Median(st.bufRebuilt) / dFloor;
+    state.counters["cpu_mt_1t"] = Median(mt.bufCpu) / Median(st.bufCpu);
+    state.counters["cpu_floor_mt_1t"] = Median(mt.bufArith) / Median(st.bufArith);
     state.counters["copy_ms"] = dFloor * 1e3;
 }
 BENCHMARK(BM_RefreshCompose)

@@ -200,8 +200,27 @@ private:
     // The corners of placement iDI in window pixels; the ring's too when bSel.
     void MarkerCorners(const DIInfo& iDI, bool bSel, RgnPoint (&pt)[4], RgnPoint (&ptSel)[4]) const;
     void BuildBandShapes(int32_t nBand, int32_t nRows);
+    static void BuildShape(MarkerBand& band, MarkerShape& sh, const RgnPoint (&pt)[4], const RgnPoint (&ptSel)[4],
+                           bool bSel, int32_t nRows);
     void PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const;
     std::vector<MarkerBand> m_bands;
+    // What the bands' regions were built from. The regions depend on nothing
+    // else, so a paint that finds it all unchanged (the periodic refresh)
+    // keeps them and only decides the fills again.
+    struct ShapesSource {
+        bool bValid = false;
+        ZoomParam iZP{};
+        DispRect rcDraw{};
+        DispRect rcDst{};
+        int32_t nRows = 0;
+        int32_t nBandH = 0;
+        std::vector<PT16> bufCorners;  // ptDI, ptDISel and anchor of every placement
+        std::vector<uint8_t> bufSelected;
+    };
+    bool ShapesStillValid(int32_t nDI, int32_t nRows) const;
+    void KeepShapesSource(int32_t nDI, int32_t nRows);
+    ShapesSource m_shapesSrc;
+    std::vector<int32_t> m_bufOwned;  // per band: markers owned so far in this paint
     int32_t m_nBandH = 0;  // rows per band of the current paint
     int32_t m_nBands = 0;
     ZoomParam m_iZPPaint{};                    // transform of the current paint

@@ -2,6 +2,7 @@
 // state, kind frames, selection rings, and what a left click selects.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "comm/StatusQuery.h"
 #include "platform/qt/KeyState.h"
@@ -9,6 +10,10 @@
 #include "ui/BandWorkers.h"
 #include "ui/DispCorners.h"
 #include "ui/DispSelection.h"
+
+namespace {
+constexpr size_t CORNERS_KEPT = 9;  // per placement: ptDI, ptDISel, anchor
+}  // namespace
 
 ZoomParam CBD_DispWnd::CurrentZoomParam() const
 {
@@ -28,11 +33,11 @@ void CBD_DispWnd::PrepareMarkers(int32_t nRows)
     m_nBandH = BandHeight(nRows, 32);
     m_nBands = nRows > 0 ? (nRows + m_nBandH - 1) / m_nBandH : 0;
     if (m_bands.size() < static_cast<size_t>(m_nBands)) m_bands.resize(static_cast<size_t>(m_nBands));
-    for (MarkerBand& band : m_bands) {
-        band.items.clear();
-        band.shapes.clear();
+    for (MarkerBand& band : m_bands) band.items.clear();
+    if (!m_pBDI) {
+        m_shapesSrc.bValid = false;
+        return;
     }
-    if (!m_pBDI) return;
 
     const int32_t nDI = PlacementCount(*m_pBDI);
     m_iZPPaint = CurrentZoomParam();
@@ -41,16 +46,41 @@ void CBD_DispWnd::PrepareMarkers(int32_t nRows)
         for (int32_t i = 0; i < nDI; ++i) CalcDeviceShape(m_pBDI->pDI[i], m_iZPPaint);
 
     m_rcDrawPaint = ComputeDrawRect(m_nZoom, m_ptScroll, m_rcSrc, m_rcDst);
+    // Regions built from exactly what this paint would build them from are
+    // kept; culling depends on the same, so the bands get the same markers
+    // in the same order and each finds its shape where it was.
+    const bool bKeepShapes = ShapesStillValid(nDI, nRows);
+    std::vector<int32_t>& bufOwned = m_bufOwned;
+    bufOwned.assign(static_cast<size_t>(m_nBands), 0);
+    if (!bKeepShapes)
+        for (MarkerBand& band : m_bands) {
+            band.shapes.clear();
+            band.arena.clear();
+            band.nFallback = 0;
+        }
     const DispRect& rcDraw = m_rcDrawPaint;
     // The culling rectangle, moved like the corners by the shown part's corner.
     const DispRect rcPtChk{m_rcDst.left, m_rcDst.top, rcDraw.Width() + m_rcDst.left,
                            rcDraw.Height() + m_rcDst.top};
 
     // Culling, states and blink dividers here, once per placement and paint,
-    // in array order (every BlinkTick advances its sensor's divider).
+    // in array order (every BlinkTick advances its sensor's divider). With
+    // one thread for everything, the regions are built here too, from the
+    // corners at hand.
+    const bool bBuildHere = !bKeepShapes && BandThreads() == 1;
     int64_t nShapeRows = 0;  // rows of the regions to build, about
+    if (!bKeepShapes) KeepShapesSource(nDI, nRows);
+    PT16* pKeep = m_shapesSrc.bufCorners.data();
     for (int32_t i = 0; i < nDI; ++i) {
         const DIInfo& iDI = m_pBDI->pDI[i];
+        if (!bKeepShapes) {
+            // What this placement's regions are built from.
+            std::memcpy(pKeep, iDI.ptDI, sizeof(iDI.ptDI));
+            std::memcpy(pKeep + 4, iDI.ptDISel, sizeof(iDI.ptDISel));
+            pKeep[8] = {iDI.nX, iDI.nY};  // the anchor the corners are unwrapped near
+            pKeep += CORNERS_KEPT;
+            m_shapesSrc.bufSelected[static_cast<size_t>(i)] = iDI.bSelected;
+        }
         RgnPoint pt[4], ptSel[4];
         MarkerCorners(iDI, false, pt, ptSel);
         bool bShown = false;
@@ -87,19 +117,60 @@ void CBD_DispWnd::PrepareMarkers(int32_t nRows)
         if (y0 >= y1) continue;
         nShapeRows += yMax - yMin;
         const int32_t b0 = y0 / m_nBandH;
-        std::vector<MarkerShape>& shapes = m_bands[static_cast<size_t>(b0)].shapes;
-        const BandItem item{i, static_cast<int32_t>(shapes.size()), static_cast<int16_t>(b0), nFill, iDI.byKind, bSel};
-        shapes.emplace_back();
+        const BandItem item{i, bufOwned[static_cast<size_t>(b0)]++, static_cast<int16_t>(b0), nFill, iDI.byKind, bSel};
+        if (!bKeepShapes) {
+            std::vector<MarkerShape>& shapes = m_bands[static_cast<size_t>(b0)].shapes;
+            shapes.emplace_back();
+            if (bBuildHere) BuildShape(m_bands[static_cast<size_t>(b0)], shapes.back(), pt, ptSel, bSel, nRows);
+        }
         for (int32_t b = b0; b <= (y1 - 1) / m_nBandH; ++b) m_bands[static_cast<size_t>(b)].items.push_back(item);
     }
     m_bReqCalcShape = 0;
 
-    // The regions, each band building those of the markers it owns; a few
-    // thousand rows are built sooner here than helpers could be woken.
-    if (nShapeRows < 4096)
-        for (int32_t b = 0; b < m_nBands; ++b) BuildBandShapes(b, nRows);
-    else
-        RunTasks(m_nBands, [this, nRows](int32_t k) { BuildBandShapes(k, nRows); });
+    if (bKeepShapes) return;
+    // Else each band builds the regions of the markers it owns, on the pool
+    // before any band is painted; a few thousand rows are built sooner here
+    // than helpers could be woken.
+    if (!bBuildHere) {
+        if (nShapeRows < 4096)
+            for (int32_t b = 0; b < m_nBands; ++b) BuildBandShapes(b, nRows);
+        else
+            RunTasks(m_nBands, [this, nRows](int32_t k) { BuildBandShapes(k, nRows); });
+    }
+    m_shapesSrc.bValid = true;
+}
+
+bool CBD_DispWnd::ShapesStillValid(int32_t nDI, int32_t nRows) const
+{
+    const ShapesSource& src = m_shapesSrc;
+    if (!src.bValid || nRows != src.nRows || m_nBandH != src.nBandH || !(m_rcDrawPaint == src.rcDraw) ||
+        !(m_rcDst == src.rcDst) || std::memcmp(&m_iZPPaint, &src.iZP, sizeof(ZoomParam)) != 0 ||
+        src.bufSelected.size() != static_cast<size_t>(nDI))
+        return false;
+    const PT16* pCorners = src.bufCorners.data();
+    for (int32_t i = 0; i < nDI; ++i, pCorners += CORNERS_KEPT) {
+        const DIInfo& iDI = m_pBDI->pDI[i];
+        if (std::memcmp(iDI.ptDI, pCorners, sizeof(iDI.ptDI)) != 0 ||
+            std::memcmp(iDI.ptDISel, pCorners + 4, sizeof(iDI.ptDISel)) != 0 || iDI.nX != pCorners[8].x ||
+            iDI.nY != pCorners[8].y || iDI.bSelected != src.bufSelected[static_cast<size_t>(i)])
+            return false;
+    }
+    return true;
+}
+
+void CBD_DispWnd::KeepShapesSource(int32_t nDI, int32_t nRows)
+{
+    // Filled placement by placement as the regions are decided; valid once
+    // they are built.
+    ShapesSource& src = m_shapesSrc;
+    src.bValid = false;
+    src.iZP = m_iZPPaint;
+    src.rcDraw = m_rcDrawPaint;
+    src.rcDst = m_rcDst;
+    src.nRows = nRows;
+    src.nBandH = m_nBandH;
+    src.bufCorners.resize(static_cast<size_t>(nDI) * CORNERS_KEPT);
+    src.bufSelected.resize(static_cast<size_t>(nDI));
 }
 
 void CBD_DispWnd::MarkerCorners(const DIInfo& iDI, bool bSel, RgnPoint (&pt)[4], RgnPoint (&ptSel)[4]) const
@@ -148,20 +219,23 @@ void BuildMarkerRegion(const RgnPoint (&pt)[4], int32_t nRows, std::vector<RgnSp
 
 }  // namespace
 
+void CBD_DispWnd::BuildShape(MarkerBand& band, MarkerShape& sh, const RgnPoint (&pt)[4], const RgnPoint (&ptSel)[4],
+                             bool bSel, int32_t nRows)
+{
+    BuildMarkerRegion(pt, nRows, band.arena, band.fallback, band.nFallback, sh.nRow0, sh.nRows, sh.nOff);
+    if (bSel)
+        BuildMarkerRegion(ptSel, nRows, band.arena, band.fallback, band.nFallback, sh.nSelRow0, sh.nSelRows,
+                          sh.nSelOff);
+}
+
 void CBD_DispWnd::BuildBandShapes(int32_t nBand, int32_t nRows)
 {
     MarkerBand& band = m_bands[static_cast<size_t>(nBand)];
-    band.arena.clear();
-    band.nFallback = 0;
     for (const BandItem& item : band.items) {
         if (item.nOwner != nBand) continue;
-        MarkerShape& sh = band.shapes[static_cast<size_t>(item.nShape)];
         RgnPoint pt[4], ptSel[4];
         MarkerCorners(m_pBDI->pDI[item.idxDI], item.bSelected, pt, ptSel);
-        BuildMarkerRegion(pt, nRows, band.arena, band.fallback, band.nFallback, sh.nRow0, sh.nRows, sh.nOff);
-        if (item.bSelected)
-            BuildMarkerRegion(ptSel, nRows, band.arena, band.fallback, band.nFallback, sh.nSelRow0, sh.nSelRows,
-                              sh.nSelOff);
+        BuildShape(band, band.shapes[static_cast<size_t>(item.nShape)], pt, ptSel, item.bSelected, nRows);
     }
 }
 

@@ -220,13 +220,16 @@ bool MonotoneRowSpans(const RgnPoint* pPts, int nPts, int32_t nRowFrom, int32_t 
     // Each row gets its crossing going down in x0 and the one going up in x1;
     // the winding sweep then leaves the pixels from the left one up to the
     // right one.
-    for (int i = 0; i < nPts; ++i)
-        WalkEdge(pPts[i], pPts[i + 1 < nPts ? i + 1 : 0], nRowFrom, nRowTo, [pRows](size_t nRow, int32_t x, int32_t nDir) {
-            if (nDir > 0) pRows[nRow].x0 = x;
-            else pRows[nRow].x1 = x;
-        });
-    for (int32_t nRow = 0; nRow < nRowTo - nRowFrom; ++nRow)
-        if (pRows[nRow].x0 > pRows[nRow].x1) std::swap(pRows[nRow].x0, pRows[nRow].x1);
+    for (int i = 0; i < nPts; ++i) {
+        const RgnPoint& a = pPts[i];
+        const RgnPoint& b = pPts[i + 1 < nPts ? i + 1 : 0];
+        int32_t RgnSpan::*pField = b.y > a.y ? &RgnSpan::x0 : &RgnSpan::x1;
+        WalkEdge(a, b, nRowFrom, nRowTo, [pRows, pField](size_t nRow, int32_t x, int32_t) { pRows[nRow].*pField = x; });
+    }
+    for (int32_t nRow = 0; nRow < nRowTo - nRowFrom; ++nRow) {
+        const int32_t x0 = pRows[nRow].x0, x1 = pRows[nRow].x1;
+        pRows[nRow] = {std::min(x0, x1), std::max(x0, x1)};
+    }
     return true;
 }
 
