@@ -171,9 +171,10 @@ private:
     bool m_bCreated = false;
     // The device layer is cut into bands of rows. A marker belongs to the
     // first band it reaches, whose thread builds its regions (outline and,
-    // when selected, ring) once per paint; every band it reaches paints from
-    // them. The window thread only decides which markers are shown and how
-    // they are filled, so little it writes has to travel to other cores.
+    // when selected, ring), at most once per paint; every band it reaches
+    // paints from them. The window thread only decides which markers are
+    // shown and how they are filled, so little it writes has to travel to
+    // other cores.
     struct MarkerShape {
         // Regions: rows [nRow0, nRow0 + nRows) with their spans at arena[nOff]
         // of the owning band, or fallback region -nOff - 1 of that band.

@@ -1,10 +1,12 @@
 #pragma once
 // Spreads the work of one paint over a small pool of threads that is started
 // on first use and kept for the program's life, so a paint never creates or
-// joins a thread. The calling thread always takes part; tasks are claimed
-// one at a time, so a helper that wakes late or is held up by a busy machine
-// only does less. Workers must write disjoint data (bands of rows never share
-// a pixel).
+// joins a thread. The calling thread always takes part. Each thread works
+// first through its own block of consecutive tasks, the same block run after
+// run, so the same rows keep meeting the same core's caches; then it takes
+// what the others have not begun, so a helper that wakes late or is held up
+// by a busy machine only does less. Workers must write disjoint data (bands
+// of rows never share a pixel).
 #include <cstdint>
 #include <functional>
 
