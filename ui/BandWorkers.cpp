@@ -112,6 +112,9 @@ private:
     {
         uint32_t nSeen = m_nRun.load();
         for (;;) {
+            // The stopper sets the flag before it moves the word: a word read
+            // after the last move is always followed by seeing the flag.
+            if (m_bStop.load()) return;
             m_nRun.wait(nSeen);
             if (m_bStop.load()) return;
             m_nActive.fetch_add(1);
