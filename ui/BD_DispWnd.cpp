@@ -151,8 +151,9 @@ void CBD_DispWnd::RunPaintStages()
 {
     m_bInStages = true;
     if (m_nPaintStage == 0) PaintStage0();
-    if (m_nPaintStage == 1) PaintStage1();
-    PaintStage2();
+    StageOneCopy stCopy{};
+    if (m_nPaintStage == 1) PaintStage1(&stCopy);
+    PaintStage2(stCopy.pSrc ? &stCopy : nullptr);
     m_bInStages = false;
 }
 
@@ -187,67 +188,110 @@ void CBD_DispWnd::PaintStage0()
     m_nPaintStage = 1;
 }
 
-void CBD_DispWnd::PaintStage1()
+void CBD_DispWnd::StageOneCopy::Rows(int32_t y0, int32_t y1) const
+{
+    for (int32_t y = y0; y < y1; ++y) {
+        QRgb* pLine = reinterpret_cast<QRgb*>(pDst + y * nDstStride);
+        int32_t x = 0;
+        if (y < nCopyH) {
+            std::memcpy(pLine, pSrc + (nSrcRow0 + y) * nSrcStride, static_cast<size_t>(nCopyW) * 4);
+            x = nCopyW;
+        }
+        std::fill(pLine + x, pLine + nW, qRgb(0, 0, 0));
+    }
+}
+
+void CBD_DispWnd::PaintStage1(StageOneCopy* pDeferred)
 {
     const int32_t cw = m_rcClient.Width();
     const int32_t ch = m_rcClient.Height();
     QImage& img1 = m_bufImg[1];
     if (img1.width() != cw + 16 || img1.height() != ch + 16) img1 = QImage(cw + 16, ch + 16, QImage::Format_RGB32);
-    img1.fill(qRgb(0, 0, 0));
 
     DispRect rcS{};
     int32_t nDstW = 0, nDstH = 0;
     ComputeStretch(View(), m_rcSrc, rcS, nDstW, nDstH);
     const QImage& img0 = m_bufImg[0];
     const QRect rcSrcQ = QRect(rcS.left, rcS.top, rcS.Width(), rcS.Height()).intersected(img0.rect());
-    if (nDstW > 0 && nDstH > 0 && !rcSrcQ.isEmpty()) {
-        if (rcSrcQ.width() == nDstW && rcSrcQ.height() == nDstH) {
-            // 1:1: a plain copy.
-            const int32_t nCopyW = std::min(nDstW, img1.width());
-            for (int32_t y = 0; y < std::min(nDstH, img1.height()); ++y)
-                std::memcpy(img1.scanLine(y), img0.constScanLine(rcSrcQ.top() + y) + 4 * rcSrcQ.left(),
-                            static_cast<size_t>(nCopyW) * 4);
-        } else {
-            QPainter painter(&img1);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(0, 0, nDstW, nDstH), img0, rcSrcQ);
-        }
-    }
+    const bool bScale = nDstW > 0 && nDstH > 0 && !rcSrcQ.isEmpty();
     m_nPaintStage = 2;
+    if (bScale && rcSrcQ.width() == nDstW && rcSrcQ.height() == nDstH) {
+        // 1:1: the shown rows go straight into place and only what they do
+        // not cover is blackened. Stage 2 can take this over, band by band,
+        // so each band's rows are copied twice while they are warm.
+        const StageOneCopy stCopy{img1.bits(),
+                                  img1.bytesPerLine(),
+                                  img1.width(),
+                                  img0.constBits() + 4 * rcSrcQ.left(),
+                                  img0.bytesPerLine(),
+                                  rcSrcQ.top(),
+                                  std::min(nDstW, img1.width()),
+                                  std::min(nDstH, img1.height())};
+        if (pDeferred && cw > 0 && ch > 0) {
+            *pDeferred = stCopy;
+            return;
+        }
+        RunInBands(img1.height(), 64, [&stCopy](int32_t y0, int32_t y1) { stCopy.Rows(y0, y1); });
+        return;
+    }
+    img1.fill(qRgb(0, 0, 0));
+    if (bScale) {
+        QPainter painter(&img1);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, nDstW, nDstH), img0, rcSrcQ);
+    }
 }
 
-void CBD_DispWnd::PaintStage2()
+void CBD_DispWnd::PaintStage2(const StageOneCopy* pStageOne)
 {
     const int32_t cw = m_rcClient.Width();
     const int32_t ch = m_rcClient.Height();
     QImage& img2 = m_bufImg[2];
     if (img2.width() != cw || img2.height() != ch) img2 = QImage(cw, ch, QImage::Format_RGB32);
     if (img2.isNull()) return;
-    // Margins around a centred image are black; the buffer is reused, so
-    // any part the scaled image does not cover is cleared.
-    if (m_rcDst.left > 0 || m_rcDst.top > 0 || m_rcDst.right < cw || m_rcDst.bottom < ch) img2.fill(qRgb(0, 0, 0));
 
+    // The part of the scaled image that lands in the window; the rest of the
+    // window is black margin around a centred image.
     const QImage& img1 = m_bufImg[1];
     const DispPoint ptOrg = StageOneOrigin(m_nZoom, m_ptScroll);
     const int32_t x0 = std::max(m_rcDst.left, 0);
-    const int32_t x1 = std::min({m_rcDst.right, cw, m_rcDst.left + img1.width() - ptOrg.x});
+    const int32_t x1 = std::max(x0, std::min({m_rcDst.right, cw, m_rcDst.left + img1.width() - ptOrg.x}));
     const int32_t y0 = std::max(m_rcDst.top, 0);
     const int32_t y1 = std::min({m_rcDst.bottom, ch, m_rcDst.top + img1.height() - ptOrg.y});
-    if (x1 > x0 && y1 > y0) {
-        // Row copies in bands; the rows are taken here, on the window thread.
-        uchar* pDst = img2.bits();
-        const qsizetype nDstStride = img2.bytesPerLine();
-        const uchar* pSrc = img1.constBits() + 4 * (ptOrg.x + x0 - m_rcDst.left);
-        const qsizetype nSrcStride = img1.bytesPerLine();
-        const int32_t nSrcRow0 = ptOrg.y - m_rcDst.top;
-        RunInBands(y1 - y0, 128, [&](int32_t b0, int32_t b1) {
-            for (int32_t y = y0 + b0; y < y0 + b1; ++y)
-                std::memcpy(pDst + y * nDstStride + 4 * x0, pSrc + (nSrcRow0 + y) * nSrcStride,
-                            static_cast<size_t>(x1 - x0) * 4);
-        });
-    }
-    DrawDevices(img2);
+    uchar* pDst = img2.bits();
+    const qsizetype nDstStride = img2.bytesPerLine();
+    const uchar* pSrc = img1.constBits() + 4 * (ptOrg.x + x0 - m_rcDst.left);
+    const qsizetype nSrcStride = img1.bytesPerLine();
+    const int32_t nSrcRow0 = ptOrg.y - m_rcDst.top;
+
+    // The device layer is decided here, on the window thread; then each band
+    // gets its rows composed and its markers painted while they are warm.
+    PrepareMarkers(ch);
+    const RgnCanvas cv = RgnCanvas::Of(img2);
+    const int32_t nH1 = img1.height();
+    RunTasks(m_nBands, [&](int32_t k) {
+        const int32_t yb0 = k * m_nBandH;
+        const int32_t yb1 = std::min(ch, yb0 + m_nBandH);
+        if (pStageOne) {
+            // The stage-1 rows this band's rows are taken from; the first
+            // and the last band also take the rows no band reads.
+            const int32_t ys0 = k == 0 ? 0 : std::clamp(yb0 + nSrcRow0, 0, nH1);
+            const int32_t ys1 = k == m_nBands - 1 ? nH1 : std::clamp(yb1 + nSrcRow0, 0, nH1);
+            pStageOne->Rows(ys0, ys1);
+        }
+        for (int32_t y = yb0; y < yb1; ++y) {
+            QRgb* pLine = reinterpret_cast<QRgb*>(pDst + y * nDstStride);
+            if (y < y0 || y >= y1 || x1 <= x0) {
+                std::fill(pLine, pLine + cw, qRgb(0, 0, 0));
+                continue;
+            }
+            std::fill(pLine, pLine + x0, qRgb(0, 0, 0));
+            std::memcpy(pLine + x0, pSrc + (nSrcRow0 + y) * nSrcStride, static_cast<size_t>(x1 - x0) * 4);
+            std::fill(pLine + x1, pLine + cw, qRgb(0, 0, 0));
+        }
+        PaintMarkerBand(cv, k);
+    });
 }
 
 void CBD_DispWnd::resizeEvent(QResizeEvent*) { OnSize(width(), height()); }

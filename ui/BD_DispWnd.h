@@ -16,6 +16,7 @@
 #include "platform/qt/DrawingImage.h"
 #include "platform/qt/PolyRgn.h"
 #include "platform/qt/RgnPaint.h"
+#include "ui/DispCorners.h"
 #include "ui/DispGeometry.h"
 
 constexpr int IDC_BD_DISPWND = 2000;
@@ -123,8 +124,23 @@ private:
     void OnMouseWheel(int zDelta, DispPoint ptClient);
     void OnClick(DispPoint point);
     void PaintStage0();
-    void PaintStage1();
-    void PaintStage2();
+    // Stage 1 when it only copies: the shown rows of the image into place,
+    // black beyond them.
+    struct StageOneCopy {
+        uchar* pDst;
+        qsizetype nDstStride;
+        int32_t nW;
+        const uchar* pSrc;  // null: no copy pending
+        qsizetype nSrcStride;
+        int32_t nSrcRow0;
+        int32_t nCopyW;
+        int32_t nCopyH;
+        void Rows(int32_t y0, int32_t y1) const;
+    };
+    // A copying stage 1 is left to stage 2 in *pDeferred when given.
+    void PaintStage1(StageOneCopy* pDeferred = nullptr);
+    // Runs a stage 1 left to it together with its own rows.
+    void PaintStage2(const StageOneCopy* pStageOne = nullptr);
     DispView View() const;
     ZoomParam CurrentZoomParam() const;
     int32_t HitTest(DispPoint point) const;
@@ -152,17 +168,62 @@ private:
     int m_nRefreshTimer = 0;  // Qt's id of the IDT_REFRESH timer
     bool m_bInStages = false;  // a message box of stage 0 runs a nested loop
     bool m_bCreated = false;
-    // One shown marker of the current paint, decided on this thread before
-    // the bands are painted.
-    struct MarkerJob {
-        RgnPoint pt[4];     // outline, window pixels
-        RgnPoint ptSel[4];  // selection ring, window pixels
-        int32_t yMin;       // rows the marker can touch: [yMin, yMax)
-        int32_t yMax;
-        int8_t nFill;       // brush, or -1 for none
+    // The device layer is cut into bands of rows. A marker belongs to the
+    // first band it reaches, whose thread builds its regions (outline and,
+    // when selected, ring), at most once per paint; every band it reaches
+    // paints from them. The window thread only decides which markers are
+    // shown and how they are filled, so little it writes has to travel to
+    // other cores.
+    struct MarkerShape {
+        // Regions: rows [nRow0, nRow0 + nRows) with their spans at arena[nOff]
+        // of the owning band, or fallback region -nOff - 1 of that band.
+        int32_t nRow0, nRows, nOff;
+        int32_t nSelRow0, nSelRows, nSelOff;
+    };
+    // A marker that reaches into a band, in array order.
+    struct BandItem {
+        int32_t idxDI;   // placement
+        int32_t nShape;  // its shape in the owning band
+        int16_t nOwner;  // band owning the marker
+        int8_t nFill;    // brush, or -1 for none
         uint8_t byKind;
         bool bSelected;
     };
-    void PaintMarkers(const RgnCanvas& cv, int32_t y0, int32_t y1) const;
-    std::vector<MarkerJob> m_jobs;
+    struct MarkerBand {
+        std::vector<BandItem> items;
+        std::vector<MarkerShape> shapes;  // of the markers the band owns, in array order
+        std::vector<RgnSpan> arena;       // one span per row, empty rows around each region
+        std::vector<CPolyRgn> fallback;   // regions not one span per row
+        int32_t nFallback = 0;
+    };
+    void PrepareMarkers(int32_t nRows);
+    // The corners of placement iDI in window pixels; the ring's too when bSel.
+    void MarkerCorners(const DIInfo& iDI, bool bSel, RgnPoint (&pt)[4], RgnPoint (&ptSel)[4]) const;
+    void BuildBandShapes(int32_t nBand, int32_t nRows);
+    static void BuildShape(MarkerBand& band, MarkerShape& sh, const RgnPoint (&pt)[4], const RgnPoint (&ptSel)[4],
+                           bool bSel, int32_t nRows);
+    void PaintMarkerBand(const RgnCanvas& cv, int32_t nBand) const;
+    std::vector<MarkerBand> m_bands;
+    // What the bands' regions were built from. The regions depend on nothing
+    // else, so a paint that finds it all unchanged (the periodic refresh)
+    // keeps them and only decides the fills again.
+    struct ShapesSource {
+        bool bValid = false;
+        ZoomParam iZP{};
+        DispRect rcDraw{};
+        DispRect rcDst{};
+        int32_t nRows = 0;
+        int32_t nBandH = 0;
+        std::vector<PT16> bufCorners;  // ptDI, ptDISel and anchor of every placement
+        std::vector<uint8_t> bufSelected;
+    };
+    bool ShapesStillValid(int32_t nDI, int32_t nRows) const;
+    void KeepShapesSource(int32_t nDI, int32_t nRows);
+    ShapesSource m_shapesSrc;
+    std::vector<int32_t> m_bufOwned;  // per band: markers owned so far in this paint
+    int32_t m_nBandH = 0;  // rows per band of the current paint
+    int32_t m_nBands = 0;
+    ZoomParam m_iZPPaint{};                    // transform of the current paint
+    CAnchorScale m_anchorScale{m_iZPPaint};    // its scale
+    DispRect m_rcDrawPaint{};                  // its shown part of the zoomed image
 };

@@ -14,13 +14,6 @@ int32_t ScaleAxis(int32_t v, const ZoomParam& iZP, bool bHorizontal)
     return v;
 }
 
-// The value congruent to v modulo 2^16 that lies nearest nRef.
-int32_t Nearest(int16_t v, int32_t nRef)
-{
-    const int16_t nDelta = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(v) - static_cast<uint32_t>(nRef)));
-    return nRef + nDelta;
-}
-
 }  // namespace
 
 RgnPoint ExpectedAnchor(const DIInfo& iDI, const ZoomParam& iZP)
@@ -28,8 +21,15 @@ RgnPoint ExpectedAnchor(const DIInfo& iDI, const ZoomParam& iZP)
     return {ScaleAxis(iDI.nX, iZP, true) + iZP.nOrgX, ScaleAxis(iDI.nY, iZP, false) + iZP.nOrgY};
 }
 
-void UnwrapCorners(const PT16 (&pt)[4], RgnPoint ptRef, RgnPoint (&out)[4])
+CAnchorScale::CAnchorScale(const ZoomParam& iZP) : m_nOrgX(iZP.nOrgX), m_nOrgY(iZP.nOrgY)
 {
-    out[0] = {Nearest(pt[0].x, ptRef.x), Nearest(pt[0].y, ptRef.y)};
-    for (int i = 1; i < 4; ++i) out[i] = {Nearest(pt[i].x, out[0].x), Nearest(pt[i].y, out[0].y)};
+    m_dScaleX = m_dScaleY = 1.0;
+    if (iZP.nZoom == ZOOM_FIT) {
+        if (iZP.nImgW > 0) m_dScaleX = double(iZP.nViewW) / iZP.nImgW;
+        if (iZP.nImgH > 0) m_dScaleY = double(iZP.nViewH) / iZP.nImgH;
+    } else if (iZP.nZoom >= ZOOM_ONE) {
+        m_dScaleX = m_dScaleY = iZP.nZoom / ZOOM_ONE;
+    } else if (iZP.nZoom > 0) {
+        m_dScaleX = m_dScaleY = 1.0 / (ZOOM_ONE / iZP.nZoom);
+    }
 }

@@ -38,20 +38,25 @@ public:
     bool IsSingleSpan() const { return m_bSingleSpan; }
 
 private:
-    struct Crossing {
-        int32_t x;
-        int32_t nDir;
-    };
     std::vector<RgnSpan> m_spans;
     std::vector<int32_t> m_rowStart;
-    std::vector<Crossing> m_crossings;  // nPts slots per row
-    std::vector<int32_t> m_nCross;      // crossings per row
     int32_t m_nRowFrom = 0;
     int32_t m_nRowTo = 0;
     int32_t m_nFirst = 0;
     int32_t m_nLast = -1;
     bool m_bSingleSpan = true;
 };
+
+// The rows [nTop, nBottom) that can hold pixels of the polygon.
+void PolygonRows(const RgnPoint* pPts, int nPts, int32_t& nTop, int32_t& nBottom);
+
+// The region as one span per row, without building a CPolyRgn, for polygons
+// whose every row is crossed by one edge going down and one going up
+// (y-monotone: every convex polygon is). pRows[y - nRowFrom] gets the pixels
+// of row y, the same as CPolyRgn holds; an empty row gets x0 >= x1. The rows
+// [nRowFrom, nRowTo) must lie within PolygonRows. Returns false, writing
+// nothing, for other polygons.
+bool MonotoneRowSpans(const RgnPoint* pPts, int nPts, int32_t nRowFrom, int32_t nRowTo, RgnSpan* pRows);
 
 // Whether pixel (x, y) lies in the polygon, computing its row only.
 bool PtInPolygon(const RgnPoint* pPts, int nPts, int32_t x, int32_t y);

@@ -53,3 +53,21 @@ inline void FrameRgn(QImage& img, const CPolyRgn& rgn, const CRgnBrush& br, int 
 {
     FrameRgn(RgnCanvas::Of(img), rgn, br, w, h);
 }
+
+// Fill and nested frames of one region in one pass over its rows: the k x k
+// frame (k = 1 .. nFrames, nFrames at most RGN_FRAME_MAX) in *ppFrames[k - 1]
+// over the wider frames, and inside them the fill (*pFill; none when null).
+// The same pixels as FillRgn with *pFill followed by FrameRgn with
+// *ppFrames[k - 1], k x k, for k from nFrames down to 1, without walking the
+// region once per frame. Rows and region as for FrameRgn.
+void FillFramedRgn(const RgnCanvas& cv, const CPolyRgn& rgn, const CRgnBrush* pFill,
+                   const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop = 0,
+                   int32_t nClipBottom = INT32_MAX);
+
+// The same for a region held as one span per row (MonotoneRowSpans):
+// pRows[y - nFirst] for the rows [nFirst, nFirst + nRows), with the
+// RGN_FRAME_MAX entries before pRows[0] and after the last row readable and
+// empty (x0 >= x1); rows beyond them count as outside the region.
+void FillFramedRows(const RgnCanvas& cv, const RgnSpan* pRows, int32_t nFirst, int32_t nRows, const CRgnBrush* pFill,
+                    const CRgnBrush* const* ppFrames, int nFrames, int32_t nClipTop = 0,
+                    int32_t nClipBottom = INT32_MAX);
