@@ -35,7 +35,7 @@
 #include "model/DevTable.h"
 #include "platform/MessageBox.h"
 #include "ui/BD_DispWnd.h"
-#include "ui/BandWorkers.h"
+#include "platform/BandWorkers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
-#include "ui/BandWorkers.h"
+#include "platform/BandWorkers.h"
 #include "ui/PostedMessageBox.h"
 
 static void InitDispResources()

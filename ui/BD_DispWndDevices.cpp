@@ -7,7 +7,7 @@
 #include "comm/StatusQuery.h"
 #include "platform/qt/KeyState.h"
 #include "ui/BD_DispWnd.h"
-#include "ui/BandWorkers.h"
+#include "platform/BandWorkers.h"
 #include "ui/DispCorners.h"
 #include "ui/DispSelection.h"
 

@@ -64,7 +64,9 @@ TEST(MdiLayout, WindowsStayInsideTheAreaAndKeepAUsableSize)
         }
         // Staggered by one step while there is room, from the top-left.
         EXPECT_EQ(rects[0].topLeft(), QPoint(0, 0));
-        if (c.nWindows > 1 && c.szArea.height() >= 4 * nStep) EXPECT_EQ(rects[1].topLeft(), QPoint(nStep, nStep));
+        if (c.nWindows > 1 && c.szArea.height() >= 4 * nStep) {
+            EXPECT_EQ(rects[1].topLeft(), QPoint(nStep, nStep));
+        }
 
         for (int nOpen = 0; nOpen < c.nWindows; ++nOpen) {
             const QRect rc = NewWindowRect(c.szArea, nOpen, nStep);

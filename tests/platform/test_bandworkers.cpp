@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/BandWorkers.h"
+#include "platform/BandWorkers.h"
 
 namespace {
 

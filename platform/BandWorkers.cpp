@@ -1,4 +1,4 @@
-#include "ui/BandWorkers.h"
+#include "platform/BandWorkers.h"
 
 #include <algorithm>
 #include <atomic>
