@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <algorithm>
-#include <cstring>
 
 #include "comm/EBoardPacket.h"
 #include "comm/ManNetCommPoll.h"
@@ -45,12 +44,8 @@ CMainFrame::CMainFrame()
     g_pManNetCommPoll = new CManNetCommPoll;
     // A controller port that could not be opened is told, never only logged.
     ReportPortFailures(*g_pManNetCommPoll);
-    for (int i = 0; i < NUM_EBOARD; ++i) {
-        std::strncpy(g_bufEBoardHost[i].szHost, EBoardHostDefault[i].szHost, sizeof(g_bufEBoardHost[i].szHost) - 1);
-        g_bufEBoardHost[i].szHost[sizeof(g_bufEBoardHost[i].szHost) - 1] = '\0';
-        g_bufEBoardHost[i].nPort = EBoardHostDefault[i].nPort;
-        g_bufEBoardHost[i].nAddr = EBoardHostDefault[i].nAddr;
-    }
+    // The board's entry: host text, port and address, copied whole.
+    for (int i = 0; i < NUM_EBOARD; ++i) g_bufEBoardHost[i] = EBoardHostDefault[i];
 }
 
 CMainFrame::~CMainFrame()
