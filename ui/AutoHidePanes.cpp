@@ -234,6 +234,7 @@ void CAutoHidePanes::Unpin(CDockablePaneBase* pPane)
         auto* pFlyout = new CAutoHideFlyout(p, m_pFrame);
         connect(pFlyout, &CAutoHideFlyout::PointerLeft, this, [this] { m_timerCheck.start(); });
         connect(pFlyout->GetCaption(), &CPaneCaption::PinClicked, this, [this, p] { Pin(p); });
+        connect(pFlyout->GetCaption(), &CPaneCaption::CloseClicked, this, [this, p] { Close(p); });
         m_hidden.push_back({p, nArea, p->size(), nGroup, pFlyout});
         pFlyout->TakeContent();
         // Hidden, a docked pane keeps its place in the layout to come back to.
@@ -255,15 +256,38 @@ void CAutoHidePanes::Pin(CDockablePaneBase* pPane)
             ++it;
             continue;
         }
-        if (Bar* pBar = BarOf(it->nArea, false)) {
-            pBar->pTabs->removeTab(TabOf(*pBar, it->pPane));
-            if (pBar->pTabs->count() == 0) pBar->pToolBar->hide();
-        }
-        it->pFlyout->GiveContentBack();
-        delete it->pFlyout;
+        Release(*it);
         it->pPane->show();
         it = m_hidden.erase(it);
     }
+}
+
+void CAutoHidePanes::Close(CDockablePaneBase* pPane)
+{
+    const auto it = std::find_if(m_hidden.begin(), m_hidden.end(), [pPane](const Hidden& h) { return h.pPane == pPane; });
+    if (it == m_hidden.end()) return;
+    if (m_pOut == pPane) HideNow();
+    Release(*it);
+    m_hidden.erase(it);
+}
+
+void CAutoHidePanes::Release(Hidden& h)
+{
+    if (Bar* pBar = BarOf(h.nArea, false)) {
+        pBar->pTabs->removeTab(TabOf(*pBar, h.pPane));
+        if (pBar->pTabs->count() == 0) pBar->pToolBar->hide();
+    }
+    if (m_pAnim->targetObject() == h.pFlyout) {
+        m_pAnim->stop();
+        m_pAnim->setTargetObject(nullptr);
+        m_bAnimHiding = false;
+    }
+    h.pFlyout->GiveContentBack();
+    // Its own button may be what asked for this: the slid-out window goes
+    // once that click has been handled.
+    h.pFlyout->hide();
+    h.pFlyout->deleteLater();
+    h.pFlyout = nullptr;
 }
 
 QRect CAutoHidePanes::SlidOutRect(const Hidden& h) const

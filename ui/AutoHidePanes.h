@@ -6,7 +6,7 @@
 // windows. Pointing at or clicking a tab slides its pane out over the
 // document area; it slides back once neither the pointer nor the keyboard
 // focus is in it. The pin of a slid-out pane docks its group back where it
-// was. A hidden pane lends its list to the slid-out window, so it keeps
+// was; its close button closes the pane. A hidden pane lends its list to the slid-out window, so it keeps
 // updating all the while.
 #include <QFrame>
 #include <QObject>
@@ -64,6 +64,10 @@ public:
 
     void Unpin(CDockablePaneBase* pPane);
     void Pin(CDockablePaneBase* pPane);
+    // The close button of a slid-out pane: the pane leaves its tab and stays
+    // hidden, closed as its docked close button would leave it; the rest of
+    // its group stays auto-hidden.
+    void Close(CDockablePaneBase* pPane);
     // bFocus: the keyboard focus goes into the pane (a click on its tab).
     void SlideOut(CDockablePaneBase* pPane, bool bFocus);
     void SlideIn();
@@ -96,6 +100,8 @@ private:
     const Hidden* Find(const CDockablePaneBase* pPane) const;
     Hidden* Find(const CDockablePaneBase* pPane);
     Bar* BarOf(int nArea, bool bCreate);
+    // Its tab goes and its list goes back into it; the pane stays hidden.
+    void Release(Hidden& h);
     int TabOf(const Bar& bar, const CDockablePaneBase* pPane) const;
     QRect SlidOutRect(const Hidden& h) const;
     void StopSlide();

@@ -47,12 +47,15 @@ CPaneCaption::CPaneCaption(QDockWidget* pPane, bool bSlidOut, QWidget* pParent)
         m_pFloat = AddButton(style()->standardIcon(QStyle::SP_TitleBarNormalButton, nullptr, pPane));
         m_pFloat->setObjectName(QStringLiteral("FloatButton"));
         connect(m_pFloat, &QToolButton::clicked, this, [this] { m_pPane->setFloating(!m_pPane->isFloating()); });
-        m_pClose = AddButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, pPane));
-        m_pClose->setObjectName(QStringLiteral("CloseButton"));
-        connect(m_pClose, &QToolButton::clicked, m_pPane, &QWidget::close);
-        connect(pPane, &QDockWidget::topLevelChanged, this, [this] { UpdateButtons(); });
-        connect(pPane, &QDockWidget::featuresChanged, this, [this] { UpdateButtons(); });
     }
+    m_pClose = AddButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, pPane));
+    m_pClose->setObjectName(QStringLiteral("CloseButton"));
+    if (bSlidOut)
+        connect(m_pClose, &QToolButton::clicked, this, &CPaneCaption::CloseClicked);
+    else
+        connect(m_pClose, &QToolButton::clicked, m_pPane, &QWidget::close);
+    if (!bSlidOut) connect(pPane, &QDockWidget::topLevelChanged, this, [this] { UpdateButtons(); });
+    connect(pPane, &QDockWidget::featuresChanged, this, [this] { UpdateButtons(); });
     connect(pPane, &QWidget::windowTitleChanged, this, qOverload<>(&QWidget::update));
     UpdateButtons();
 }
@@ -77,6 +80,7 @@ void CPaneCaption::SetPinAvailable(bool bAvailable)
 
 void CPaneCaption::UpdateButtons()
 {
+    m_pClose->setVisible(m_pPane->features().testFlag(QDockWidget::DockWidgetClosable));
     if (m_bSlidOut) {
         m_pPin->setVisible(true);
         return;
@@ -84,13 +88,12 @@ void CPaneCaption::UpdateButtons()
     // Auto-hide belongs to a docked pane only.
     m_pPin->setVisible(m_bPinAvailable && !m_pPane->isFloating());
     m_pFloat->setVisible(m_pPane->features().testFlag(QDockWidget::DockWidgetFloatable));
-    m_pClose->setVisible(m_pPane->features().testFlag(QDockWidget::DockWidgetClosable));
 }
 
 QSize CPaneCaption::sizeHint() const
 {
     const int nButtons = (m_pPin->isVisibleTo(this) ? 1 : 0) + (m_pFloat && m_pFloat->isVisibleTo(this) ? 1 : 0) +
-                         (m_pClose && m_pClose->isVisibleTo(this) ? 1 : 0);
+                         (m_pClose->isVisibleTo(this) ? 1 : 0);
     const int nHeight = std::max(fontMetrics().height() + 6, BUTTON_SIZE + 4);
     return QSize(fontMetrics().horizontalAdvance(m_pPane->windowTitle()) + 12 + nButtons * (BUTTON_SIZE + 1), nHeight);
 }

@@ -2,7 +2,7 @@
 // The caption of a docking pane: its title, then the pin, float and close
 // buttons. The pin switches the pane to auto-hide; it shows only while the
 // pane is docked and the frame allows auto-hide. A slid-out pane's caption
-// has the pin alone, drawn unpinned: it docks the pane back.
+// has the pin, drawn unpinned (it docks the pane back), and the close button.
 #include <QWidget>
 
 class QDockWidget;
@@ -26,6 +26,9 @@ public:
 
 signals:
     void PinClicked();
+    // Slid out only: the pane is hidden already, so whoever slid it out
+    // closes it.
+    void CloseClicked();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -303,7 +304,27 @@ TEST_F(CAppTest, UnpinnedPanesGiveTheirRoomToTheDrawingsAndSlideOutFromTheirTabs
     EXPECT_FALSE(pCaption->GetPinButton()->isVisible());
     pane.setFloating(false);
     EXPECT_TRUE(pCaption->GetPinButton()->isVisible());
-    // Closing with auto-hidden panes gives their lists back to them first.
     QTest::mouseClick(pCaption->GetPinButton(), Qt::LeftButton);
     EXPECT_TRUE(pAutoHide->IsAutoHidden(&pane));
+
+    // The close button of a slid-out pane closes that pane alone; the other
+    // stays behind its tab.
+    QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(0).center());
+    QPointer<CAutoHideFlyout> pClosing = pAutoHide->GetFlyout(&pane);
+    ASSERT_FALSE(pClosing.isNull());
+    QToolButton* pClose = pClosing->GetCaption()->GetCloseButton();
+    ASSERT_NE(pClose, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pClose->isVisible(); }));
+    QTest::mouseClick(pClose, Qt::LeftButton);
+    EXPECT_FALSE(pAutoHide->IsAutoHidden(&pane));
+    EXPECT_EQ(pAutoHide->GetSlidOut(), nullptr);
+    EXPECT_FALSE(pane.isVisible());
+    EXPECT_EQ(pane.widget(), pane.GetList());
+    ASSERT_EQ(pTabs->count(), 1);
+    EXPECT_EQ(pTabs->tabText(0), QStringLiteral("장치 정보"));
+    EXPECT_TRUE(pAutoHide->IsAutoHidden(&paneInfo));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pClosing.isNull(); }));
+    EXPECT_EQ(pArea->geometry(), rcUnpinned);
+    // Closing the frame with a pane still auto-hidden gives its list back
+    // to it first.
 }
