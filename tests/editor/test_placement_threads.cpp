@@ -11,31 +11,54 @@
 #include "comm/StatusBuf.h"
 #include "editor/DrawingTable.h"
 #include "editor/Placement.h"
+#include "support/TestBoard.h"
 
 namespace {
 
-// The board's B4F free count as the sender builds it.
-int FreeB4F()
+// The B4F free count of a board message.
+int FreeB4F(const std::string& strMsg)
 {
-    const std::string strMsg = MakeEBoardMessage();
     int n1, n2, n3, n4;
     return std::sscanf(strMsg.c_str(), "%6d%6d%6d%6d", &n1, &n2, &n3, &n4) == 4 ? n4 : -1;
 }
 
+// ... as the sender builds it now.
+int FreeB4F() { return FreeB4F(MakeEBoardMessage()); }
+
+// True once a frame the board receives shows nFree (frames come every 4 s;
+// older ones may still be on their way).
+bool BoardShows(testsupport::CTestBoard& board, int nFree)
+{
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<uint8_t> frame = board.ReadFrame(6000);
+        if (frame.empty()) return false;
+        if (FreeB4F(testsupport::CTestBoard::Text(frame)) == nFree) return true;
+    }
+    return false;
+}
+
 // The editor adds, re-binds, moves and deletes placements on the board's
-// drawing (growing its array on the way) while another thread builds the
-// board's message over and over, as the sender does; the count follows the
-// edits and no walk meets a freed or half-moved array.
+// drawing (growing its array on the way) while the real sender sends to a
+// board and another thread builds the board's message over and over; the
+// count follows the edits and no walk meets a freed or half-moved array.
 TEST(PlacementThreads, BoardCountFollowsPlacementEditsWhileTheSenderCounts)
 {
     ResetDevTable();
     FreeInfoBDA(g_InfoBDA);
     auto pPoll = std::make_unique<CManNetCommPoll>();  // no CCM: no link threads
     g_pManNetCommPoll = pPoll.get();
-    for (int d = 0; d < 8; ++d) WriteResByte((*pPoll->GetStatusBuf())[0].bufSCM[0], RES_OFS_USM + d, 1);
+    // Free: devices 0 to 7 during the edits, 8 to 17 for the count at the end.
+    for (int d = 0; d < 18; ++d) WriteResByte((*pPoll->GetStatusBuf())[0].bufSCM[0], RES_OFS_USM + d, 1);
     ASSERT_EQ(AddBaseDrawing("overview", "o.png"), 0);
     ASSERT_EQ(AddBaseDrawing("board", "b.png"), 1);
     BDInfo& iBDI = g_InfoBDA.pBDI[g_InfoBDA.idxSlotMain[1]];
+
+    testsupport::CTestBoard board;
+    const EBoardHost hostKept = g_bufEBoardHost[0];
+    g_bufEBoardHost[0] = {"127.0.0.1", board.Port(), 0};
+    CEBoardLinks links;
+    StartEBoardSenders(links);
+    ASSERT_TRUE(board.Accept(5000));
 
     std::atomic<bool> bStop{false};
     std::atomic<long> nWalks{0};
@@ -69,13 +92,20 @@ TEST(PlacementThreads, BoardCountFollowsPlacementEditsWhileTheSenderCounts)
     sender.join();
     EXPECT_EQ(nBad.load(), 0);
 
-    // One free sensor added, then deleted.
-    const DevChoice usm = {DI_KIND_USM, 0, 0, 5};
-    ASSERT_EQ(AddPlacement(iBDI, &usm, ctl, &nResult), 0);
-    EXPECT_EQ(FreeB4F(), 1);
-    DeletePlacement(iBDI, 0);
-    EXPECT_EQ(FreeB4F(), 0);
+    // What the board shows: ten free sensors added, then one deleted (counts
+    // the edits above never reach, so no older frame can pass for them).
+    for (int d = 8; d < 18; ++d) {
+        const DevChoice usm = {DI_KIND_USM, 0, 0, static_cast<uint8_t>(d)};
+        ASSERT_EQ(AddPlacement(iBDI, &usm, ctl, &nResult), d - 8);
+    }
+    EXPECT_EQ(FreeB4F(), 10);
+    EXPECT_TRUE(BoardShows(board, 10));
+    DeletePlacement(iBDI, 4);
+    EXPECT_EQ(FreeB4F(), 9);
+    EXPECT_TRUE(BoardShows(board, 9));
 
+    StopEBoardSenders(links);
+    g_bufEBoardHost[0] = hostKept;
     g_pManNetCommPoll = nullptr;
     pPoll.reset();
     FreeInfoBDA(g_InfoBDA);
