@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/InfoBDA.h"
+#include "support/Placements.h"
 #include "support/WaitUntil.h"
 
 namespace commtest {
@@ -306,11 +307,7 @@ inline BDInfo& MakeBoardDrawing()
 inline void AddPlacement(BDInfo& r, uint8_t byKind, int idxCCM, int idxSCM, int idxDev)
 {
     if (r.nDI >= r.nDIAlloc) GrowDIArray(r);
-    DIInfo& di = r.pDI[r.nDI++];
-    di.byKind = byKind;
-    di.idxCCM = static_cast<uint8_t>(idxCCM);
-    di.idxSCM = static_cast<uint8_t>(idxSCM);
-    di.idxDev = static_cast<uint8_t>(idxDev);
+    r.pDI[r.nDI++] = MakePlacement(byKind, idxCCM, idxSCM, idxDev);
 }
 
 }  // namespace commtest

@@ -5,6 +5,7 @@
 
 #include "comm/ManNetCommPoll.h"
 #include "comm/StatusQuery.h"
+#include "support/Placements.h"
 
 namespace {
 
@@ -29,21 +30,8 @@ protected:
         WriteResByte((*m_pPoll->GetStatusBuf())[c].bufSCM[s], nOffset, by);
     }
 
-    static DIInfo Usm(int c, int s, int d)
-    {
-        DIInfo iDI{};
-        iDI.byKind = DI_KIND_USM;
-        iDI.idxCCM = static_cast<uint8_t>(c);
-        iDI.idxSCM = static_cast<uint8_t>(s);
-        iDI.idxDev = static_cast<uint8_t>(d);
-        return iDI;
-    }
-    static DIInfo Lgm(int c, int s, int d)
-    {
-        DIInfo iDI = Usm(c, s, d);
-        iDI.byKind = DI_KIND_LGM;
-        return iDI;
-    }
+    static DIInfo Usm(int c, int s, int d) { return MakePlacement(DI_KIND_USM, c, s, d); }
+    static DIInfo Lgm(int c, int s, int d) { return MakePlacement(DI_KIND_LGM, c, s, d); }
 
     std::unique_ptr<CManNetCommPoll> m_pPoll;
 };

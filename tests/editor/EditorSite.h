@@ -6,6 +6,7 @@
 
 #include "model/DevTable.h"
 #include "model/InfoBDA.h"
+#include "support/Placements.h"
 
 // CCM c (index) with SCM s, its USMs and LGMs by index.
 inline void DefineScm(int c, int s, std::initializer_list<int> usms, std::initializer_list<int> lgms)
@@ -36,12 +37,3 @@ inline void DefineScm(int c, int s, std::initializer_list<int> usms, std::initia
     }
 }
 
-inline DIInfo MakePlacement(uint8_t byKind, int c, int s, int d)
-{
-    DIInfo iDI{};
-    iDI.byKind = byKind;
-    iDI.idxCCM = static_cast<uint8_t>(c);
-    iDI.idxSCM = static_cast<uint8_t>(s);
-    iDI.idxDev = static_cast<uint8_t>(d);
-    return iDI;
-}
