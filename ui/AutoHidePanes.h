@@ -6,8 +6,8 @@
 // windows. Pointing at or clicking a tab slides its pane out over the
 // document area; it slides back once neither the pointer nor the keyboard
 // focus is in it. The pin of a slid-out pane docks its group back where it
-// was; its close button closes the pane. A hidden pane lends its list to the slid-out window, so it keeps
-// updating all the while.
+// was; its close button closes the pane. A hidden pane lends its list to
+// the slid-out window, so it keeps updating all the while.
 #include <QFrame>
 #include <QObject>
 #include <QPointer>
