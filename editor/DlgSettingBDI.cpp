@@ -10,8 +10,10 @@
 
 #include "editor/BD_EditWnd.h"
 #include "editor/EditorMessage.h"
+#include "editor/SaveAtStop.h"
 #include "model/DeviceShape.h"
 #include "platform/Cp949.h"
+#include "platform/StopRequest.h"
 #include "ui/DlgUnits.h"
 
 namespace {
@@ -209,6 +211,11 @@ void CDlgSettingBDI::CalcAllDeviceShapes()
 
 bool CDlgSettingBDI::SaveTable()
 {
+    // A stop of the program waits for nobody: the dialog ends whatever the save did.
+    if (IsStopRequested()) {
+        SaveDrawingsAtStop();
+        return true;
+    }
     std::string strError;
     if (SaveInfoBDA(&strError)) return true;
     const std::string strMsg = "도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(" + Cp949ToUtf8(strError)

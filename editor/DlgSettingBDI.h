@@ -4,7 +4,8 @@
 // their order, and on the editor canvas the devices placed on the current
 // drawing. Every edit goes into g_InfoBDA at once; closing the dialog in any
 // way writes "InfoBDA.dat". A save that fails is reported with its reason
-// and the dialog stays open with every edit, so closing again saves again.
+// and the dialog stays open with every edit, so closing again saves again;
+// only a stop of the program ends it all the same (editor/SaveAtStop.h).
 #include <QDialog>
 #include <QString>
 #include <cstdint>

@@ -6,24 +6,22 @@
 
 #include "model/DebugData.h"
 #include "model/DevTable.h"
-#include "platform/MessageBox.h"
-
-namespace {
-int SilentBox(void*, const char*, unsigned) { return IDOK; }
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bInit = [] {
-        SetMessageBoxHook(&SilentBox, nullptr);
-        return true;
-    }();
-    (void)s_bInit;
     if (nSize < 1) return 0;
     const int c = pData[0] % NUM_CCM;
     FILE* fp = nSize > 1 ? fmemopen(const_cast<uint8_t*>(pData + 1), nSize - 1, "r") : nullptr;
-    ParseDebugDataStream(c, fp);
+    DebugDataErrors errors;
+    ParseDebugDataStream(c, fp, errors);
     if (fp) std::fclose(fp);
+    // The operator's message lists a bounded number of lines, in file order.
+    if (errors.lines.size() > DebugDataErrors::MAX_LISTED ||
+        errors.nTotal < static_cast<int64_t>(errors.lines.size()))
+        __builtin_trap();
+    for (size_t i = 1; i < errors.lines.size(); ++i)
+        if (errors.lines[i].nLine < errors.lines[i - 1].nLine) __builtin_trap();
+    if (errors.nTotal > 0 && DebugDataErrorMessage("DebugData_CCM1.txt", errors).empty()) __builtin_trap();
 
     // What the rest of the system relies on after loading.
     int32_t nSCM = 0;

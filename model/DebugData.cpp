@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "model/DevTable.h"
+#include "model/SiteFiles.h"
+#include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/TimeUtil.h"
@@ -10,6 +12,12 @@
 const char* const STR_ERR_USM_ID = "ERROR: Invalid USM device ID (1 to 127)";
 const char* const STR_ERR_LGM_ID = "ERROR: Invalid LGM device ID (129 to 255)";
 const char* const STR_ERR_SCM_ID = "ERROR: Invalid SCM device ID (1 to 15)";
+
+void DebugDataErrors::Add(int64_t nLine, const char* pszMsg)
+{
+    if (lines.size() < MAX_LISTED) lines.push_back({nLine, pszMsg});
+    ++nTotal;
+}
 
 void LoadDebugData()
 {
@@ -52,17 +60,15 @@ void PrepareCCM(int32_t c)
     std::memset(dt.stLGM[c], 0, sizeof(dt.stLGM[c]));
 }
 
-void ParseUSMLine(int32_t c, int32_t s, const char* pszLine, const SYSTEMTIME& stNow)
+// Each returns the message of a line that is skipped with one, else null.
+const char* ParseUSMLine(int32_t c, int32_t s, const char* pszLine, const SYSTEMTIME& stNow)
 {
     int nID, nSN, nDiscard, nLinked, nMaxDist, nAdcAmp, nAdcSns, nTxCnt;
     if (std::sscanf(pszLine, "%03d %08d %d %03d %03d %03d %02d %02d", &nID, &nSN, &nDiscard,
                     &nLinked, &nMaxDist, &nAdcAmp, &nAdcSns, &nTxCnt) != 8 ||
         nID <= 0)
-        return;
-    if (nID > NUM_DEV) {
-        AfxMessageBox(STR_ERR_USM_ID, MB_OK, 0);
-        return;
-    }
+        return nullptr;
+    if (nID > NUM_DEV) return STR_ERR_USM_ID;
     USMInfo& usm = g_DevTable.stUSM[c][s][nID - 1];
     usm.bUse = 1;
     FormatName24(usm.szName, "USM %d", nID);
@@ -82,16 +88,14 @@ void ParseUSMLine(int32_t c, int32_t s, const char* pszLine, const SYSTEMTIME& s
     usm.timeStart.wSecond = stNow.wSecond;
     usm.byBlinkCnt = 0;
     g_DevTable.nUSM[c][s] += 1;
+    return nullptr;
 }
 
-void ParseLGMLine(int32_t c, int32_t s, const char* pszLine)
+const char* ParseLGMLine(int32_t c, int32_t s, const char* pszLine)
 {
     int nID, nSN, nDiscard;
-    if (std::sscanf(pszLine, "%03d %08d %d", &nID, &nSN, &nDiscard) != 3 || nID <= 0) return;
-    if (nID < LGM_ID_BASE || nID > LGM_ID_BASE + NUM_DEV - 1) {
-        AfxMessageBox(STR_ERR_LGM_ID, MB_OK, 0);
-        return;
-    }
+    if (std::sscanf(pszLine, "%03d %08d %d", &nID, &nSN, &nDiscard) != 3 || nID <= 0) return nullptr;
+    if (nID < LGM_ID_BASE || nID > LGM_ID_BASE + NUM_DEV - 1) return STR_ERR_LGM_ID;
     LGMInfo& lgm = g_DevTable.stLGM[c][s][nID - LGM_ID_BASE];
     lgm.bUse = 1;
     FormatName24(lgm.szName, "LGM %d", nID - 128);
@@ -99,17 +103,15 @@ void ParseLGMLine(int32_t c, int32_t s, const char* pszLine)
     lgm.nSN = nSN;
     lgm.byDevID = static_cast<uint8_t>(nID);
     g_DevTable.nLGM[c][s] += 1;
+    return nullptr;
 }
 
-// Returns the new current SCM index.
-int32_t ParseSCMLine(int32_t c, int32_t s, const char* pszLine)
+// Makes the SCM it names current in s.
+const char* ParseSCMLine(int32_t c, int32_t& s, const char* pszLine)
 {
     int m;
-    if (std::sscanf(pszLine, "%03d", &m) != 1) return s;
-    if (m < 1 || m > NUM_SCM) {
-        AfxMessageBox(STR_ERR_SCM_ID, MB_OK, 0);
-        return s;
-    }
+    if (std::sscanf(pszLine, "%03d", &m) != 1) return nullptr;
+    if (m < 1 || m > NUM_SCM) return STR_ERR_SCM_ID;
     s = m - 1;
     SCMInfo& scm = g_DevTable.stSCM[c][s];
     if (scm.bUse != 1) {
@@ -121,12 +123,12 @@ int32_t ParseSCMLine(int32_t c, int32_t s, const char* pszLine)
         scm.byDevID = static_cast<uint8_t>(m);
         g_DevTable.nSCM[c] += 1;
     }
-    return s;
+    return nullptr;
 }
 
 }  // namespace
 
-void ParseDebugDataStream(int32_t c, FILE* fp)
+void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors)
 {
     if (c < 0 || c >= NUM_CCM) return;
     SYSTEMTIME stNow;
@@ -137,20 +139,32 @@ void ParseDebugDataStream(int32_t c, FILE* fp)
     Section section = Section::USM;
     int32_t s = 0;
     char szLine[1024];
+    int64_t nLine = 1;
+    bool bFirst = true;
     while (std::fgets(szLine, 1023, fp) != nullptr) {
-        if (std::strncmp(szLine, "USM", 3) == 0) {
+        // Editors on the installers' machines may begin the text with a
+        // UTF-8 byte-order mark; it belongs to no line.
+        const char* pszLine = szLine;
+        if (bFirst && std::strncmp(szLine, "\xEF\xBB\xBF", 3) == 0) pszLine += 3;
+        bFirst = false;
+        const char* pszError = nullptr;
+        if (std::strncmp(pszLine, "USM", 3) == 0) {
             section = Section::USM;
-        } else if (std::strncmp(szLine, "LGM", 3) == 0) {
+        } else if (std::strncmp(pszLine, "LGM", 3) == 0) {
             section = Section::LGM;
-        } else if (std::strncmp(szLine, "SCM", 3) == 0) {
+        } else if (std::strncmp(pszLine, "SCM", 3) == 0) {
             section = Section::SCM;
         } else if (section == Section::USM) {
-            ParseUSMLine(c, s, szLine, stNow);
+            pszError = ParseUSMLine(c, s, pszLine, stNow);
         } else if (section == Section::LGM) {
-            ParseLGMLine(c, s, szLine);
+            pszError = ParseLGMLine(c, s, pszLine);
         } else {
-            s = ParseSCMLine(c, s, szLine);
+            pszError = ParseSCMLine(c, s, pszLine);
         }
+        if (pszError) errors.Add(nLine, pszError);
+        // A line longer than one read comes in pieces; they share its number.
+        const size_t nLen = std::strlen(szLine);
+        if (nLen > 0 && szLine[nLen - 1] == '\n') ++nLine;
     }
 }
 
@@ -159,6 +173,20 @@ void ParseDebugDataFile(int32_t idxCCM, const char* pszPath)
     if (idxCCM < 0 || idxCCM >= NUM_CCM) return;
     FILE* fp = std::fopen(pszPath, "r");
     // A text that cannot be opened still creates its CCM, with nothing under it.
-    ParseDebugDataStream(idxCCM, fp);
+    DebugDataErrors errors;
+    ParseDebugDataStream(idxCCM, fp, errors);
     if (fp) std::fclose(fp);
+    if (errors.nTotal > 0) AfxMessageBox(DebugDataErrorMessage(pszPath, errors).c_str(), MB_OK, 0);
+}
+
+std::string DebugDataErrorMessage(const char* pszPath, const DebugDataErrors& errors)
+{
+    std::string str = "설정 파일의 다음 줄은 잘못되어 읽지 않았습니다.\n파일: " + SitePathForMessage(pszPath) + "\n\n";
+    for (const DebugDataErrors::Line& line : errors.lines)
+        str += std::to_string(line.nLine) + "번째 줄: " + line.pszMsg + "\n";
+    const int64_t nMore = errors.nTotal - static_cast<int64_t>(errors.lines.size());
+    if (nMore > 0) str += "그 밖에 잘못된 줄이 " + std::to_string(nMore) + "개 더 있습니다.\n";
+    std::string strCp949;
+    Utf8ToCp949(str, strCp949);
+    return strCp949;
 }

@@ -119,6 +119,10 @@ void FreeInfoBDA(InfoBDAHeader& iBDA);
 // Length of the file the header's counts call for.
 int64_t InfoBDAFileLength(const InfoBDAHeader& iBDA);
 
+// Writes the file's bytes for iBDA into an open stream and flushes it;
+// 1 when every byte was taken, 0 with errno set otherwise.
+int WriteInfoBDAStream(FILE* fp, const InfoBDAHeader& iBDA);
+
 // Record slot of a drawing position (base k, sub j or -1), or -1 when the
 // position does not name a record that exists.
 int32_t SlotOfPosition(const InfoBDAHeader& iBDA, int32_t idxMainBDI, int32_t idxSubBDI);

@@ -371,3 +371,8 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
     }
     return 1;
 }
+
+int WriteInfoBDAStream(FILE* fp, const InfoBDAHeader& iBDA)
+{
+    return WriteAll(fp, iBDA) && std::fflush(fp) == 0 ? 1 : 0;
+}

@@ -6,35 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 
 namespace {
-
-// Names tried before giving up: one a second is the usual case, the
-// suffixes only cover several refusals within the same second.
-constexpr int MAX_COPY_NAMES = 1000;
-
-class CFd {
-public:
-    explicit CFd(int fd) : m_fd(fd) {}
-    ~CFd()
-    {
-        if (m_fd >= 0) close(m_fd);
-    }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
-    // Closes now; false (errno set) when the close reports an error.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool CopyAll(int fdIn, int fdOut)
 {
@@ -55,21 +30,6 @@ bool CopyAll(int fdIn, int fdOut)
             nDone += nWritten;
         }
     }
-}
-
-// The copy's directory entry reaches the disk with its contents.
-void SyncDirectoryOf(const std::string& strPath)
-{
-    const size_t nSlash = strPath.rfind('/');
-    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash + 1);
-    CFd fd(open(strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() >= 0) fsync(fd.Get());
-}
-
-std::string FileNameOf(const std::string& strPath)
-{
-    const size_t nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
 std::string CopyErrorText(int nErrno)
@@ -109,37 +69,23 @@ int KeepRefusedInfoBDA(const char* pszPath, const SYSTEMTIME& st, std::string& s
 {
     strCopyPath.clear();
     nErrno = 0;
-    CFd fdIn(open(pszPath, O_RDONLY | O_CLOEXEC));
-    if (fdIn.Get() < 0) {
+    const int fdIn = open(pszPath, O_RDONLY | O_CLOEXEC);
+    if (fdIn < 0) {
         nErrno = errno;
         return 0;
     }
-    char szStamp[32];
-    std::snprintf(szStamp, sizeof(szStamp), "%04u%02u%02u-%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour,
-                  st.wMinute, st.wSecond);
-    const std::string strBase = std::string(pszPath) + ".damaged-" + szStamp;
-
-    // O_EXCL: a name that exists, an earlier copy included, is never reused.
     std::string strName;
-    int fd = -1;
-    for (int n = 1; n <= MAX_COPY_NAMES && fd < 0; ++n) {
-        strName = n == 1 ? strBase : strBase + "-" + std::to_string(n);
-        fd = open(strName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    CFd fdOut(fd);
-    if (fdOut.Get() < 0) {
+    const int fdOut = CreateBesideFile(pszPath, "damaged", st, strName);
+    if (fdOut < 0) {
         nErrno = errno;
+        close(fdIn);
         return 0;
     }
-    const bool bOk = CopyAll(fdIn.Get(), fdOut.Get()) && fsync(fdOut.Get()) == 0 && fdOut.Close();
-    if (!bOk) {
-        nErrno = errno;
-        fdOut.Close();
-        unlink(strName.c_str());
-        return 0;
-    }
-    SyncDirectoryOf(strName);
+    const bool bCopied = CopyAll(fdIn, fdOut);
+    const int nCopied = FinishBesideFile(fdOut, strName, bCopied);
+    nErrno = nCopied ? 0 : errno;
+    close(fdIn);
+    if (!nCopied) return 0;
     strCopyPath = strName;
     return 1;
 }
@@ -165,13 +111,8 @@ const char* InfoBDARejectText(InfoBDAReject nReject)
 std::string RefusedInfoBDAMessage(InfoBDAReject nReject, const char* pszPath, const std::string& strCopyPath,
                                   int nCopyErrno)
 {
+    const std::string strCopy = strCopyPath.empty() ? strCopyPath : SitePathForMessage(strCopyPath);
     std::string strCp949;
-    if (Utf8ToCp949(ComposeMessage(nReject, pszPath, strCopyPath, nCopyErrno), strCp949)) return strCp949;
-    // A folder name code page 949 cannot hold: name the files alone, they
-    // lie in the working folder.
-    const std::string strHere = " (작업 폴더)";
-    const std::string strCopy = strCopyPath.empty() ? strCopyPath : FileNameOf(strCopyPath) + strHere;
-    strCp949.clear();
-    Utf8ToCp949(ComposeMessage(nReject, FileNameOf(pszPath) + strHere, strCopy, nCopyErrno), strCp949);
+    Utf8ToCp949(ComposeMessage(nReject, SitePathForMessage(pszPath), strCopy, nCopyErrno), strCp949);
     return strCp949;
 }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/StopRequest.h"
+
 namespace {
 std::mutex g_hookMutex;
 MessageBoxHook g_pfnHook = nullptr;
@@ -18,6 +20,15 @@ void SetMessageBoxHook(MessageBoxHook pfn, void* pUser)
 
 int AfxMessageBox(const char* pszText, unsigned nType, unsigned)
 {
+    // While the program stops no box waits for anyone: the answer that
+    // changes nothing, at once.
+    if (IsStopRequested()) {
+        switch (nType & 0xF) {
+        case MB_YESNO: return IDNO;
+        case MB_OKCANCEL: return IDCANCEL;
+        default: return IDOK;
+        }
+    }
     MessageBoxHook pfn;
     void* pUser;
     {

@@ -2,7 +2,8 @@
 // Operator message boxes. The core calls AfxMessageBox; the application
 // installs a window implementation, tests install a CMessageBoxRecorder.
 // Without a hook the text goes to stderr and the box answers IDOK, so the
-// core never blocks on a window that does not exist.
+// core never blocks on a window that does not exist. Once a stop of the
+// program is asked for (platform/StopRequest.h) no box is shown at all.
 #include <cstdint>
 #include <deque>
 #include <mutex>

@@ -8,10 +8,14 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTranslator>
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "model/LogReport.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 #include "platform/qt/KeyState.h"
 #include "platform/TimeUtil.h"
 #include "platform/Cp949.h"
@@ -28,6 +32,10 @@
 
 ViewOpenRequest g_ViewOpenReq = {0, 0, -1};
 
+const char* const STR_ALREADY_RUNNING =
+    "Parvio가 이미 실행 중입니다. 이 컴퓨터에서는 Parvio를 하나만 실행할 수 있으므로, 지금 시작한 "
+    "Parvio는 제어기와 전광판에 연결하지 않고 끝납니다.";
+
 namespace {
 
 CParvioApp* s_pApp = nullptr;
@@ -38,14 +46,16 @@ std::unique_ptr<CParvioDoc> NewDoc() { return std::make_unique<CParvioDoc>(); }
 CChildFrame* NewFrame() { return new CChildFrame; }
 CParvioView* NewView() { return new CParvioView; }
 
-// A string-table message through the operator message-box hook, which
-// takes code page 949 like every text of the core.
-void ShowStringBox(int nID)
+// A message through the operator message-box hook, which takes code page
+// 949 like every text of the core.
+void ShowUtf8Box(const std::string& strUtf8)
 {
     std::string strCp949;
-    Utf8ToCp949(LoadAppString(nID).toStdString(), strCp949);
+    Utf8ToCp949(strUtf8, strCp949);
     AfxMessageBox(strCp949.c_str());
 }
+
+void ShowStringBox(int nID) { ShowUtf8Box(LoadAppString(nID).toStdString()); }
 
 }  // namespace
 
@@ -93,6 +103,17 @@ int CParvioApp::InitInstance()
         if (!LoadQtKoreanTranslations(*m_pQtTranslator, QtTranslationsDir())) m_pQtTranslator.reset();
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Before any port, board connection or file write: a second copy would
+    // find the controller ports taken, send zero counts to the board between
+    // the running copy's frames and could save the drawings over its file.
+    const int nLock = m_instanceLock.Acquire();
+    if (nLock == 0) {
+        ShowUtf8Box(STR_ALREADY_RUNNING);
+        return 0;
+    }
+    // Not knowing never keeps the car park's server from starting.
+    if (nLock < 0) LogReport("cannot tell whether another copy runs: %s\n", std::strerror(errno));
+    if (IsStopRequested()) return 0;
     if (!SocketInit()) {
         ShowStringBox(IDP_SOCKETS_INIT_FAILED);
         return 0;
@@ -109,6 +130,13 @@ int CParvioApp::InitInstance()
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(IDR_ParvioTYPE, &NewDoc, &NewFrame, &NewView);
 
     CMainFrame* pMainFrame = CreateMainFrame();
+    // A stop asked for during the boxes of the loading (configuration texts,
+    // drawing file, ports) ends start-up here, before the window and the
+    // board's sender exist; the boxes still to come were not shown.
+    if (pMainFrame && IsStopRequested()) {
+        delete pMainFrame;
+        return 0;
+    }
     if (!pMainFrame || !pMainFrame->LoadFrame(IDR_MAINFRAME, MAINFRAME_STYLE)) {
         // Its destructor stops the link and poll threads the constructor started.
         delete pMainFrame;
@@ -134,6 +162,8 @@ int CParvioApp::InitInstance()
 int CParvioApp::ExitInstance()
 {
     if (m_pMainWnd) delete m_pMainWnd.data();
+    // The ports are closed now: a copy started next finds them free.
+    m_instanceLock.Release();
     delete m_pEditMenu;
     m_pEditMenu = nullptr;
     m_pMenuOwner.reset();

@@ -6,6 +6,7 @@
 #include "ui/MainFrm.h"
 #include <memory>
 
+#include "platform/InstanceLock.h"
 #include "ui/DocTemplate.h"
 
 class CChildFrame;
@@ -59,7 +60,11 @@ private:
     std::unique_ptr<QWidget> m_pMenuOwner;  // owns the registered context menus
     QMenu* m_pEditMenu = nullptr;
     std::unique_ptr<QTranslator> m_pQtTranslator;  // Qt's own texts in Korean, when installed
+    CInstanceLock m_instanceLock;  // held from start-up until the threads have stopped
 };
+
+// What a second copy on the same machine says before it ends.
+extern const char* const STR_ALREADY_RUNNING;
 
 // The application object constructed last, and its main window.
 CParvioApp* AfxGetApp();

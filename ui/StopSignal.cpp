@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/StopRequest.h"
 #include "ui/Parvio.h"
 
 namespace {
@@ -16,18 +17,22 @@ int s_fdSignal[2] = {-1, -1};
 
 void OnSignal(int)
 {
+    // Only async-signal-safe steps; the window thread does the rest.
+    RequestStop();
     const char c = 1;
-    // Only an async-signal-safe write; the window thread does the rest.
     [[maybe_unused]] ssize_t n = ::write(s_fdSignal[0], &c, 1);
 }
 
 void CloseMainWindow()
 {
-    // A modal dialog runs a loop of its own above the window that opened
-    // it: end it first and come back once its caller has returned.
+    // A stop taken back (only tests do that) asks for nothing more.
+    if (!IsStopRequested()) return;
+    // A modal dialog or box runs a loop of its own above the window that
+    // opened it: end it first and come back once its caller has returned.
+    // During a stop every one of them ends when closed.
     if (QWidget* pModal = QApplication::activeModalWidget()) {
         pModal->close();
-        QTimer::singleShot(0, &CloseMainWindow);
+        QTimer::singleShot(0, qApp, &CloseMainWindow);
         return;
     }
     if (QWidget* pMainWnd = AfxGetMainWnd()) pMainWnd->close();
@@ -38,7 +43,8 @@ void CloseMainWindow()
 
 void InstallStopSignalHandlers()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_fdSignal) != 0) return;
+    if (s_fdSignal[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_fdSignal) != 0) return;
     auto* pNotifier = new QSocketNotifier(s_fdSignal[1], QSocketNotifier::Read, qApp);
     QObject::connect(pNotifier, &QSocketNotifier::activated, qApp, [] {
         char c;

@@ -1,6 +1,7 @@
 // Parvio: the car park's monitoring server.
 #include <QApplication>
 
+#include "platform/StopRequest.h"
 #include "platform/qt/QtMessageBox.h"
 #include "ui/Parvio.h"
 #include "ui/StopSignal.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     InstallStopSignalHandlers();
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
-        return 1;
+        // A stop asked for during start-up ends the program as cleanly as one
+        // asked for later.
+        return IsStopRequested() ? 0 : 1;
     }
     const int nResult = QApplication::exec();
     // The closed main window deletes itself on the way out of the loop.

@@ -1,7 +1,7 @@
 #pragma once
 // A started application in a scratch site: the demo site of examples/ (or
-// an empty directory), offscreen, with the controller ports and the board
-// moved to ports of this test so parallel tests never meet.
+// an empty directory), offscreen, with the controller ports, the board and
+// the one-copy lock moved to ones of this test so parallel tests never meet.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +19,9 @@
 #include "comm/ManNetComm.h"
 #include "model/DevTable.h"
 #include "model/InfoBDA.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "ui/MainFrm.h"
@@ -100,6 +102,9 @@ protected:
         CLoopbackListener probe;
         g_nCCMPortBase = probe.Port() - 1;
         m_app.m_nBoardPort = m_board.Port();
+        // A copy of the application of this test only: its own instance lock.
+        m_strInstanceName = "parvio-test" + m_config.Path().string();
+        g_pszInstanceName = m_strInstanceName.c_str();
         ResetDevTable();
         FreeInfoBDA(g_InfoBDA);
         g_ViewOpenReq = {0, 0, -1};
@@ -111,6 +116,8 @@ protected:
         ResetDevTable();
         FreeInfoBDA(g_InfoBDA);
         g_nCCMPortBase = CCM_PORT_BASE;
+        g_pszInstanceName = INSTANCE_NAME_DEFAULT;
+        ClearStopRequest();
     }
 
     void UseDemoSite()
@@ -132,5 +139,6 @@ protected:
     CTempDir m_site;
     CTempDir m_config;
     std::unique_ptr<CCurrentDirGuard> m_pCwd;
+    std::string m_strInstanceName;
     CTestApp m_app;
 };

@@ -45,6 +45,7 @@ private:
 inline void ParseSiteText(int c, const std::string& strText)
 {
     FILE* fp = fmemopen(const_cast<char*>(strText.data()), strText.size(), "r");
-    ParseDebugDataStream(c, fp);
+    DebugDataErrors errors;
+    ParseDebugDataStream(c, fp, errors);
     if (fp) std::fclose(fp);
 }

@@ -9,6 +9,7 @@
 
 #include "model/DebugData.h"
 #include "model/DevTable.h"
+#include "platform/Cp949.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
 
@@ -19,17 +20,15 @@ protected:
     void SetUp() override { ResetDevTable(); }
     void TearDown() override { ResetDevTable(); }
 
-    // Parses a text from memory into CCM index c.
-    static void Parse(int c, const std::string& strText)
+    // Parses a text from memory into CCM index c; the lines skipped with a message.
+    static DebugDataErrors Parse(int c, const std::string& strText)
     {
+        DebugDataErrors errors;
         FILE* fp = fmemopen(const_cast<char*>(strText.data()), strText.size(), "r");
         if (strText.empty()) fp = nullptr;  // fmemopen refuses size 0 on some libcs
-        if (fp) {
-            ParseDebugDataStream(c, fp);
-            std::fclose(fp);
-        } else {
-            ParseDebugDataStream(c, nullptr);
-        }
+        ParseDebugDataStream(c, fp, errors);
+        if (fp) std::fclose(fp);
+        return errors;
     }
 };
 
@@ -123,12 +122,13 @@ TEST_F(DevTableTest, APathThatDoesNotFitCountsAsMissing)
     EXPECT_EQ(T().stCCM[0].bUse, 0);
 }
 
-// Each case parses one text as CCM number 1 and checks the boxes shown (in
-// order) and what the tables hold.
+// Each case parses one text as CCM number 1 and checks the lines skipped
+// with a message (line number and message, in order) and what the tables hold.
+using ErrorLines = std::vector<std::pair<int64_t, std::string>>;
 struct ParseCase {
     const char* pszName;
     std::string strText;
-    std::vector<std::string> boxes;
+    ErrorLines errors;
     std::function<void()> check;
 };
 
@@ -151,21 +151,21 @@ TEST_F(DevTableTest, ParsingRulesAndMessages)
          }},
         {"SCM 0 and 16 are refused and leave the current SCM",
          "SCM\n002\n000\n016\nUSM\n001 00000001 0 129 300 100 05 03\n",
-         {STR_ERR_SCM_ID, STR_ERR_SCM_ID}, [] {
+         {{3, STR_ERR_SCM_ID}, {4, STR_ERR_SCM_ID}}, [] {
              EXPECT_EQ(T().nSCM[0], 1);
              EXPECT_EQ(T().stUSM[0][1][0].bUse, 1);
          }},
         {"USM identity limits",
          "SCM\n1\nUSM\n127 1 0 129 300 100 05 03\n128 1 0 129 300 100 05 03\n"
          "0 1 0 129 300 100 05 03\n-3 1 0 129 300 100 05 03\n",
-         {STR_ERR_USM_ID}, [] {
+         {{5, STR_ERR_USM_ID}}, [] {
              EXPECT_EQ(T().stUSM[0][0][126].bUse, 1);
              EXPECT_STREQ(T().stUSM[0][0][126].szName, "USM 127");
              EXPECT_EQ(T().nUSM[0][0], 1);
          }},
         {"LGM identity limits",
          "SCM\n1\nLGM\n128 1 0\n129 5 0\n255 6 0\n256 7 0\n0 1 0\n",
-         {STR_ERR_LGM_ID, STR_ERR_LGM_ID}, [] {
+         {{4, STR_ERR_LGM_ID}, {7, STR_ERR_LGM_ID}}, [] {
              EXPECT_STREQ(T().stLGM[0][0][0].szName, "LGM 1");
              EXPECT_EQ(T().stLGM[0][0][0].nSN, 5);
              EXPECT_STREQ(T().stLGM[0][0][126].szName, "LGM 127");
@@ -200,15 +200,31 @@ TEST_F(DevTableTest, ParsingRulesAndMessages)
          }},
         {"messages come one per line in file order",
          "SCM\n16\nUSM\n200 1 0 129 300 100 05 03\nLGM\n5 1 0\n",
-         {STR_ERR_SCM_ID, STR_ERR_USM_ID, STR_ERR_LGM_ID}, [] {}},
+         {{2, STR_ERR_SCM_ID}, {4, STR_ERR_USM_ID}, {6, STR_ERR_LGM_ID}}, [] {}},
+        {"the pieces of a long line share its number", "SCM\n1\nLGM\n" + std::string(1500, ' ') + "\n128 1 0\n",
+         {{5, STR_ERR_LGM_ID}}, [] {}},
+        {"a byte-order mark before the first line is skipped",
+         "\xEF\xBB\xBFSCM\n003\nUSM\n005 00000042 0 130 300 100 05 03\n", {}, [] {
+             EXPECT_EQ(T().nSCM[0], 1);
+             EXPECT_EQ(T().stSCM[0][2].bUse, 1);
+             EXPECT_EQ(T().stUSM[0][2][4].bUse, 1);
+             EXPECT_EQ(CountUSM(), 1);
+         }},
+        {"a byte-order mark before a device line in the first section",
+         "\xEF\xBB\xBF" "005 00000042 0 130 300 100 05 03\n", {}, [] {
+             EXPECT_EQ(T().stUSM[0][0][4].nSN, 42);
+         }},
     };
     for (const ParseCase& tc : cases) {
         SCOPED_TRACE(tc.pszName);
         ResetDevTable();
         CMessageBoxRecorder rec;
-        Parse(0, tc.strText);
-        EXPECT_EQ(rec.Texts(), tc.boxes);
-        for (const auto& box : rec.Boxes()) EXPECT_EQ(box.nType, MB_OK);
+        const DebugDataErrors errors = Parse(0, tc.strText);
+        ErrorLines got;
+        for (const auto& line : errors.lines) got.emplace_back(line.nLine, line.pszMsg);
+        EXPECT_EQ(got, tc.errors);
+        EXPECT_EQ(errors.nTotal, static_cast<int64_t>(tc.errors.size()));
+        EXPECT_TRUE(rec.Texts().empty());  // the stream parser shows nothing itself
         tc.check();
     }
 }
@@ -222,4 +238,43 @@ TEST_F(DevTableTest, ParsingAgainReplacesEverythingBelowTheCcm)
     EXPECT_EQ(T().stUSM[0][0][4].bUse, 0);
     EXPECT_EQ(T().nUSM[0][0], 0);
     EXPECT_EQ(T().nSCM[0], 1);
+}
+
+// A text full of errors gives one box, not one per line: the file, the
+// first 20 lines with their numbers and messages, and how many more there
+// were; every valid line between them is still taken.
+TEST_F(DevTableTest, EachTextsErrorsComeInOneBox)
+{
+    CTempDir dir;
+    std::string strFlood = "SCM\n001\nUSM\n";
+    for (int i = 0; i < 2000; ++i) {
+        strFlood += "200 1 0 129 300 100 05 03\n";
+        if (i == 1000) strFlood += "005 00000042 0 130 300 100 05 03\n";
+    }
+    dir.Write("DebugData_CCM1.txt", strFlood);
+    dir.Write("DebugData_CCM2.txt", "SCM\n016\n002\nLGM\n005 1 0\n");
+    dir.Write("DebugData_CCM3.txt", "SCM\n001\n");
+    CMessageBoxRecorder boxes;
+    {
+        CCurrentDirGuard cwd(dir.Path());
+        LoadDebugData();
+    }
+    std::string strFirst = "설정 파일의 다음 줄은 잘못되어 읽지 않았습니다.\n파일: " + dir.File("DebugData_CCM1.txt") + "\n\n";
+    for (int nLine = 4; nLine < 24; ++nLine)
+        strFirst += std::to_string(nLine) + "번째 줄: ERROR: Invalid USM device ID (1 to 127)\n";
+    strFirst += "그 밖에 잘못된 줄이 1980개 더 있습니다.\n";
+    const std::string strSecond = "설정 파일의 다음 줄은 잘못되어 읽지 않았습니다.\n파일: " + dir.File("DebugData_CCM2.txt") +
+                                  "\n\n2번째 줄: ERROR: Invalid SCM device ID (1 to 15)\n"
+                                  "5번째 줄: ERROR: Invalid LGM device ID (129 to 255)\n";
+    const auto shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(Cp949ToUtf8(shown[0].strText), strFirst);
+    EXPECT_EQ(Cp949ToUtf8(shown[1].strText), strSecond);
+    for (const auto& box : shown) EXPECT_EQ(box.nType, MB_OK);
+
+    EXPECT_EQ(T().nCCM, 3);
+    EXPECT_EQ(T().stUSM[0][0][4].nSN, 42);
+    EXPECT_EQ(T().nUSM[0][0], 1);
+    EXPECT_EQ(T().nSCM[1], 1);
+    EXPECT_EQ(T().stSCM[1][1].bUse, 1);
 }
