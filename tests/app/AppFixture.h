@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,6 +49,12 @@ public:
         if (m_fd >= 0) ::close(m_fd);
     }
     int Port() const { return m_nPort; }
+    // Whether someone has connected (the connection waits in the backlog).
+    bool HasPendingConnection() const
+    {
+        pollfd pfd{m_fd, POLLIN, 0};
+        return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);
+    }
 
 private:
     int m_fd = -1;

@@ -30,3 +30,23 @@ TEST_F(CAppTest, PortThatCannotOpenIsToldAndTheOtherCcmsStillPoll)
     EXPECT_EQ(g_pManNetCommPoll->IsConnected(0), 0);
     ::close(fdBusy);
 }
+
+// A configuration text saved with a UTF-8 byte-order mark: its first SCM
+// (named on the lines right after the mark) is polled like the next one.
+TEST_F(CAppTest, ATextWithAByteOrderMarkPollsItsFirstScm)
+{
+    UseEmptySite();
+    m_site.Write("DebugData_CCM1.txt",
+                 "\xEF\xBB\xBF" "SCM\n003\nUSM\n001 00000301 0 129 300 100 05 03\nSCM\n005\n");
+    ASSERT_NE(Start(), nullptr);
+    commtest::CPeerCCM ccm1(g_nCCMPortBase + 1, commtest::AnswerPolls());
+    ASSERT_TRUE(ccm1.Connected());
+    // Byte 7 of a poll request is its SCM number.
+    auto Polled = [&](uint8_t byScm) {
+        for (const commtest::PeerRequest& req : ccm1.Requests())
+            if (req.frame.size() > 7 && req.frame[7] == byScm) return true;
+        return false;
+    };
+    EXPECT_TRUE(commtest::WaitUntil([&] { return Polled(3) && Polled(5); }));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}

@@ -23,6 +23,7 @@
 #include "model/InfoBDA.h"
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 #include "support/TempDir.h"
 
 class DlgTest : public ::testing::Test {
@@ -41,6 +42,7 @@ protected:
         m_pCwd.reset();
         FreeInfoBDA(g_InfoBDA);
         ResetDevTable();
+        ClearStopRequest();
     }
 
     // An image file in the site; returns its absolute path.

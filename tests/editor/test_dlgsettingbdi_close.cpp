@@ -9,6 +9,8 @@
 #include <ostream>
 
 #include "DlgFixture.h"
+#include "platform/LogHook.h"
+#include "platform/StopRequest.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SaveFault {
     const char* pszName;
     const char* pszReason;  // start of the reason in the message
+    bool bCopyKept;         // whether the edits can go beside the file at a stop
 };
 void PrintTo(const SaveFault& f, std::ostream* pOs) { *pOs << f.pszName; }
 
@@ -133,9 +136,46 @@ TEST_P(DlgSaveFaultTest, AFailedSaveIsReportedAndTheDialogStaysOpenUntilASaveSuc
     EXPECT_EQ(ReadFileBytes(m_site.File("InfoBDA.dat")), ExpectedFile(m_site));
 }
 
+// A stop of the program ends the dialog whatever the save does: no box
+// waits, the edits go beside the file where they can be written, and the
+// log says where they are, or that they are lost and why.
+TEST_P(DlgSaveFaultTest, AStopEndsTheDialogAndKeepsTheEditsBesideTheFileWhereItCan)
+{
+    AddBase("B1", Image("a.png", 50, 50, 0xFF102030));
+    CDlgSettingBDI& dlg = Open();
+    TypeDrawing(QStringLiteral("B2"), QStringLiteral("b.png"));
+    Click(IDC_BTN_ADD_MAIN);
+    const std::vector<unsigned char> bufExpected = ExpectedFile(m_site);
+    std::filesystem::remove(m_site.File("expected.dat"));
+    Inject();
+    CLogRecorder log;
+    RequestStop();
+    dlg.close();
+    Remove();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(TakeBoxes().empty());
+
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(m_site.Path()))
+        if (e.path().filename().string().rfind("InfoBDA.dat.unsaved-", 0) == 0) copies.push_back(e.path().string());
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string strStart = std::string("InfoBDA.dat was not saved at the stop (") + GetParam().pszReason;
+    EXPECT_EQ(lines[0].rfind(strStart, 0), 0u) << lines[0];
+    if (GetParam().bCopyKept) {
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(copies[0]), bufExpected);
+        EXPECT_NE(lines[0].find("; the edits are kept in " + copies[0] + "\n"), std::string::npos) << lines[0];
+    } else {
+        EXPECT_TRUE(copies.empty());  // nothing partial is left behind
+        EXPECT_NE(lines[0].find("could not be kept beside it either (File too large): they are lost"), std::string::npos)
+            << lines[0];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, DlgSaveFaultTest,
-                         ::testing::Values(SaveFault{"Directory", "cannot replace InfoBDA.dat: "},
-                                           SaveFault{"SizeLimit", "cannot write InfoBDA.dat: "}),
+                         ::testing::Values(SaveFault{"Directory", "cannot replace InfoBDA.dat: ", true},
+                                           SaveFault{"SizeLimit", "cannot write InfoBDA.dat: ", false}),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(DlgTest, BrowsingFillsOnlyThePathAndCancellingChangesNothing)

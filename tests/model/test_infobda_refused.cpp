@@ -16,6 +16,7 @@
 #include "model/InfoBDA.h"
 #include "model/InfoBDAFixture.h"
 #include "model/InfoBDARefused.h"
+#include "model/InfoBDAUnsaved.h"
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
@@ -149,23 +150,51 @@ TEST(InfoBDARefused, FilesThatAreTakenOrMissingMakeNoCopyAndNoMessage)
     }
 }
 
-// A copy of an earlier refusal (or anything else under the name) is never
-// overwritten: the next free suffix is taken.
+// Both copies kept beside the drawing file (a refused file, drawings unsaved
+// at a stop) are named alike, and a copy of an earlier one (or anything
+// else under the name) is never overwritten: the next free suffix is taken.
 TEST(InfoBDARefused, CopyNeverReplacesAFileOfTheSameName)
 {
-    CTempDir dir;
-    const std::string strPath = dir.File("InfoBDA.dat");
-    dir.Write("InfoBDA.dat", "damaged");
-    dir.Write("InfoBDA.dat.damaged-20240102-030405", "earlier");
+    InfoBDAHeader* pTable = new InfoBDAHeader{};
+    BuildSmallTable(*pTable);
     const SYSTEMTIME st{2024, 1, 2, 2, 3, 4, 5, 999};
-    std::string strCopy;
-    int nErrno = -1;
-    ASSERT_EQ(KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno), 1);
-    EXPECT_EQ(strCopy, strPath + ".damaged-20240102-030405-2");
-    ASSERT_EQ(KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno), 1);
-    EXPECT_EQ(strCopy, strPath + ".damaged-20240102-030405-3");
-    EXPECT_EQ(ReadFileBytes(strPath + ".damaged-20240102-030405"), Bytes({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
-    EXPECT_EQ(ReadFileBytes(strCopy), ReadFileBytes(strPath));
+    struct Kind {
+        const char* pszTag;
+        std::function<int(const std::string&, std::string&, int&)> keep;
+        Bytes expected;  // what the copy holds
+    };
+    const Kind kinds[] = {
+        {"damaged",
+         [&](const std::string& strPath, std::string& strCopy, int& nErrno) {
+             return KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno);
+         },
+         Bytes({'d', 'a', 'm', 'a', 'g', 'e', 'd'})},
+        {"unsaved",
+         [&](const std::string& strPath, std::string& strCopy, int& nErrno) {
+             return KeepUnsavedInfoBDA(strPath.c_str(), *pTable, st, strCopy, nErrno);
+         },
+         SmallFile()},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.pszTag);
+        CTempDir dir;
+        const std::string strPath = dir.File("InfoBDA.dat");
+        const std::string strFirst = strPath + "." + kind.pszTag + "-20240102-030405";
+        dir.Write("InfoBDA.dat", "damaged");
+        dir.Write(std::filesystem::path(strFirst).filename().string(), "earlier");
+        std::string strCopy;
+        int nErrno = -1;
+        ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
+        EXPECT_EQ(strCopy, strFirst + "-2");
+        EXPECT_EQ(nErrno, 0);
+        ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
+        EXPECT_EQ(strCopy, strFirst + "-3");
+        EXPECT_EQ(ReadFileBytes(strFirst), Bytes({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+        EXPECT_EQ(ReadFileBytes(strCopy), kind.expected);
+        EXPECT_EQ(ReadFileBytes(strPath), Bytes({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
+    }
+    FreeInfoBDA(*pTable);
+    delete pTable;
 }
 
 TEST(InfoBDARefused, CopyThatCannotBeMadeIsSaidAndLeavesNothingBehind)
