@@ -2,12 +2,47 @@
 // controllers on the real ports and a simulated board on port 5000.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "tools/ChildProcess.h"
+
+namespace {
+
+// Whether process pid has a handler of its own for signal nSig.
+bool CatchesSignal(pid_t pid, int nSig)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string strLine; std::getline(in, strLine);)
+        if (strLine.rfind("SigCgt:", 0) == 0) return (std::stoull(strLine.substr(7), nullptr, 16) >> (nSig - 1)) & 1;
+    return false;
+}
+
+// A connection from this process to the loopback port; its local port, or
+// -1. The socket is handed back in fd.
+int ConnectFrom(int nPort, int& fd)
+{
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) return -1;
+    socklen_t nLen = sizeof(addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &nLen);
+    return ntohs(addr.sin_port);
+}
+
+}  // namespace
 
 TEST(AppEndToEnd, BoardFollowsTheSimulatedStatesAndClosingEndsCleanly)
 {
@@ -45,4 +80,37 @@ TEST(AppEndToEnd, BoardFollowsTheSimulatedStatesAndClosingEndsCleanly)
     EXPECT_NE(board.WaitLine("connection closed by server", 10000), "") << board.Transcript();
     EXPECT_EQ(ccm1.WaitExit(), 0) << ccm1.Transcript();
     EXPECT_EQ(ccm2.WaitExit(), 0) << ccm2.Transcript();
+}
+
+// A configuration text of 2,000 invalid lines holds start-up in its one box;
+// a stop then ends the program at once and cleanly, before the ports, the
+// window or the board's sender are made.
+TEST(AppEndToEnd, AStopDuringAStartUpBoxEndsTheProgramBeforeItConnects)
+{
+    CTempDir site;
+    std::string strFlood = "SCM\n001\nUSM\n";
+    for (int i = 0; i < 2000; ++i) strFlood += "200 1 0 129 300 100 05 03\n";
+    site.Write("DebugData_CCM1.txt", strFlood);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    CChildProcess board(EBOARD_SIM_PATH, {"--bind", "127.0.0.1", "--port", "5000"});
+    ASSERT_NE(board.WaitLine("listening on"), "") << board.Transcript();
+    std::unique_ptr<CChildProcess> pParvio;
+    {
+        CCurrentDirGuard cwd(site.Path());
+        pParvio = std::make_unique<CChildProcess>(PARVIO_PATH, std::vector<std::string>{});
+    }
+    ASSERT_TRUE(pParvio->Started());
+    // Once the program handles the signal itself, a stop is a stop, not a kill.
+    ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(pParvio->Pid(), SIGTERM); }, 30000));
+    EXPECT_EQ(pParvio->Terminate(), 0);
+
+    // The board serves one connection after the other: the first it sees
+    // is this test's own, so the program never connected.
+    int fd = -1;
+    const int nPort = ConnectFrom(5000, fd);
+    ASSERT_GT(nPort, 0);
+    const std::string strFirst = board.WaitLine("connection from");
+    EXPECT_NE(strFirst.find(":" + std::to_string(nPort)), std::string::npos) << board.Transcript();
+    ::close(fd);
 }

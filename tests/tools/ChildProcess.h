@@ -14,6 +14,8 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The child's process id while it runs (and is not yet reaped).
+    pid_t Pid() const { return m_pid; }
 
     // Reads lines until one contains strNeedle; returns it, or "" when the
     // deadline passes or the output ends first.
