@@ -4,17 +4,13 @@
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "support/TempDir.h"
+#include "RealProgram.h"
 #include "support/WaitUntil.h"
-#include "tools/ChildProcess.h"
 
 namespace {
 
@@ -47,17 +43,10 @@ int ConnectFrom(int nPort, int& fd)
 TEST(AppEndToEnd, BoardFollowsTheSimulatedStatesAndClosingEndsCleanly)
 {
     CTempDir site;
-    for (const auto& e : std::filesystem::directory_iterator(PARVIO_EXAMPLES_DIR))
-        std::filesystem::copy(e.path(), site.Path() / e.path().filename());
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
+    CopyDemoSite(site.Path());
     CChildProcess board(EBOARD_SIM_PATH, {"--bind", "127.0.0.1", "--port", "5000"});
     ASSERT_NE(board.WaitLine("listening on"), "") << board.Transcript();
-    std::unique_ptr<CChildProcess> pParvio;
-    {
-        CCurrentDirGuard cwd(site.Path());
-        pParvio = std::make_unique<CChildProcess>(PARVIO_PATH, std::vector<std::string>{});
-    }
+    std::unique_ptr<CChildProcess> pParvio = StartParvioIn(site.Path());
     ASSERT_TRUE(pParvio->Started());
     ASSERT_NE(board.WaitLine("connection from", 30000), "") << board.Transcript();
 
@@ -91,15 +80,9 @@ TEST(AppEndToEnd, AStopDuringAStartUpBoxEndsTheProgramBeforeItConnects)
     std::string strFlood = "SCM\n001\nUSM\n";
     for (int i = 0; i < 2000; ++i) strFlood += "200 1 0 129 300 100 05 03\n";
     site.Write("DebugData_CCM1.txt", strFlood);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
     CChildProcess board(EBOARD_SIM_PATH, {"--bind", "127.0.0.1", "--port", "5000"});
     ASSERT_NE(board.WaitLine("listening on"), "") << board.Transcript();
-    std::unique_ptr<CChildProcess> pParvio;
-    {
-        CCurrentDirGuard cwd(site.Path());
-        pParvio = std::make_unique<CChildProcess>(PARVIO_PATH, std::vector<std::string>{});
-    }
+    std::unique_ptr<CChildProcess> pParvio = StartParvioIn(site.Path());
     ASSERT_TRUE(pParvio->Started());
     // Once the program handles the signal itself, a stop is a stop, not a kill.
     ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(pParvio->Pid(), SIGTERM); }, 30000));

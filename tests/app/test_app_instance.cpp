@@ -3,15 +3,13 @@
 // controller and feeding a simulated board; the second is started in this
 // process with ports and a board of its own, so only the one-copy lock
 // stands between them.
-#include <QSettings>
 #include <filesystem>
-#include <memory>
 #include <set>
 
 #include "AppFixture.h"
+#include "RealProgram.h"
 #include "comm/ManNetCommPoll.h"
 #include "platform/Cp949.h"
-#include "tools/ChildProcess.h"
 
 namespace {
 
@@ -26,16 +24,10 @@ std::set<std::string> FileNames(const std::filesystem::path& dir)
 
 TEST_F(CAppTest, ASecondCopySaysSoAndEndsWhileTheFirstKeepsPolling)
 {
-    for (const auto& e : std::filesystem::directory_iterator(PARVIO_EXAMPLES_DIR))
-        std::filesystem::copy(e.path(), m_site.Path() / e.path().filename());
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CopyDemoSite(m_site.Path());
     CChildProcess board(EBOARD_SIM_PATH, {"--bind", "127.0.0.1", "--port", "5000"});
     ASSERT_NE(board.WaitLine("listening on"), "") << board.Transcript();
-    std::unique_ptr<CChildProcess> pFirst;
-    {
-        CCurrentDirGuard cwd(m_site.Path());
-        pFirst = std::make_unique<CChildProcess>(PARVIO_PATH, std::vector<std::string>{});
-    }
+    std::unique_ptr<CChildProcess> pFirst = StartParvioIn(m_site.Path());
     ASSERT_NE(board.WaitLine("connection from", 30000), "") << board.Transcript();
     CChildProcess ccm1(CCM_SIM_PATH,
                        {"--ccm", "1", "--host", "127.0.0.1", "--config", m_site.Path().string(), "--state", "1"});
