@@ -7,6 +7,7 @@
 #include "model/InfoBDA.h"
 #include "model/InfoBDAUnsaved.h"
 #include "model/LogReport.h"
+#include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/TimeUtil.h"
 
@@ -34,7 +35,8 @@ int SaveDrawingsAtStop()
     GetLocalTime(&st);
     std::string strCopy;
     int nErrno = 0;
-    const std::string strWhy = "InfoBDA.dat was not saved at the stop (" + strError + ")";
+    // The reason is the operator's, in code page 949; the line is UTF-8.
+    const std::string strWhy = "InfoBDA.dat was not saved at the stop (" + Cp949ToUtf8(strError) + ")";
     if (KeepUnsavedInfoBDA(szPath, g_InfoBDA, st, strCopy, nErrno))
         Report(strWhy + "; the edits are kept in " + strCopy);
     else

@@ -4,6 +4,7 @@
 
 #include "model/DrawingLock.h"
 #include "model/InfoBDARefused.h"
+#include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
 #include "platform/TimeUtil.h"
@@ -35,7 +36,7 @@ int SaveInfoBDA(std::string* pstrError)
 {
     char szPath[MAX_PATH];
     if (!PathInCurrentDirectory(szPath, INFOBDA_FILE_NAME)) {
-        if (pstrError) *pstrError = "the path of InfoBDA.dat is too long";
+        if (pstrError) Utf8ToCp949("작업 폴더의 경로가 너무 길거나 읽을 수 없습니다", *pstrError);
         return 0;
     }
     return SaveInfoBDAFile(szPath, g_InfoBDA, pstrError);

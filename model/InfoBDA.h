@@ -102,8 +102,9 @@ void LoadInfoBDA();
 
 // Writes g_InfoBDA to "InfoBDA.dat" of the current directory. The file is
 // replaced only once the new one is complete, so a failed save leaves the
-// previous file whole. Returns 1 on success, 0 on failure with the reason
-// in *pstrError.
+// previous file whole; a symbolic link stays a link and the file it leads
+// to is replaced, keeping its permission bits. Returns 1 on success, 0 on
+// failure with the operator's reason (Korean, code page 949) in *pstrError.
 int SaveInfoBDA(std::string* pstrError = nullptr);
 
 // The same for any path and header. The loader replaces iBDA's content

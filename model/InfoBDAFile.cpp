@@ -11,6 +11,8 @@
 
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
+#include "platform/Cp949.h"
+#include "platform/SystemErrorText.h"
 
 namespace {
 
@@ -304,9 +306,43 @@ bool WriteAll(FILE* fp, const InfoBDAHeader& h)
     return true;
 }
 
-std::string ErrnoText(const char* pszWhat)
+// The operator's reason for a failed save, in code page 949: what could not
+// be done and the system's error, both in Korean.
+std::string SaveErrorText(const char* pszWhatUtf8, int nErrno)
 {
-    return std::string(pszWhat) + ": " + std::strerror(errno);
+    std::string strCp949;
+    Utf8ToCp949(std::string(pszWhatUtf8) + ": " + SystemErrorText(nErrno), strCp949);
+    return strCp949;
+}
+
+// The file a write to strPath lands in: symbolic links followed, a relative
+// target taken from the link's folder. A link whose target does not exist
+// yet names that target (a write would create it). False with errno set
+// when a link cannot be read or the chain does not end (as the system
+// judges it: after 40 links).
+bool ResolveLinks(const std::string& strPath, std::string* pstrFile)
+{
+    std::string strCur = strPath;
+    for (int nHop = 0; nHop <= 40; ++nHop) {
+        struct stat st;
+        if (lstat(strCur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *pstrFile = strCur;
+            return true;
+        }
+        char szTarget[4096];
+        const ssize_t n = readlink(strCur.c_str(), szTarget, sizeof(szTarget));
+        if (n < 0) return false;
+        if (n == 0 || static_cast<size_t>(n) >= sizeof(szTarget)) {
+            errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        std::string strTarget(szTarget, static_cast<size_t>(n));
+        const size_t nSlash = strCur.rfind('/');
+        if (strTarget[0] != '/' && nSlash != std::string::npos) strTarget = strCur.substr(0, nSlash + 1) + strTarget;
+        strCur = strTarget;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 }  // namespace
@@ -338,31 +374,53 @@ int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnR
 
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError)
 {
-    std::string strTemp = std::string(pszPath) + ".XXXXXX";
-    const int fd = mkstemp(strTemp.data());
-    if (fd < 0) {
-        if (pstrError) *pstrError = ErrnoText("cannot create a file beside InfoBDA.dat");
+    // A linked InfoBDA.dat stays a link: the file it leads to is replaced,
+    // with the new file written in that file's folder so the rename stays on
+    // one file system, and it keeps its permission bits.
+    std::string strFile;
+    if (!ResolveLinks(pszPath, &strFile)) {
+        if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 링크를 따라가지 못했습니다", errno);
         return 0;
     }
-    fchmod(fd, 0644);
+    mode_t nMode = 0644;
+    struct stat st;
+    if (stat(strFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)) nMode = st.st_mode & 07777;
+
+    std::string strTemp = strFile + ".XXXXXX";
+    const int fd = mkstemp(strTemp.data());
+    if (fd < 0) {
+        if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 옆에 새 파일을 만들지 못했습니다", errno);
+        return 0;
+    }
+    const char* const pszWriteFailed = "새 파일에 쓰지 못했습니다";
+    // Where the file system keeps no permissions the save goes on without them.
+    fchmod(fd, nMode);
     FILE* fp = fdopen(fd, "wb");
     if (!fp) {
-        if (pstrError) *pstrError = ErrnoText("cannot write InfoBDA.dat");
+        if (pstrError) *pstrError = SaveErrorText(pszWriteFailed, errno);
         close(fd);
         unlink(strTemp.c_str());
         return 0;
     }
+    // The first failure's error is the one reported.
     bool bOk = WriteAll(fp, iBDA);
-    bOk = (std::fflush(fp) == 0) && bOk;
-    bOk = bOk && fsync(fileno(fp)) == 0;
-    std::string strErr = bOk ? std::string() : ErrnoText("cannot write InfoBDA.dat");
+    int nErr = bOk ? 0 : errno;
+    if (std::fflush(fp) != 0 && bOk) {
+        bOk = false;
+        nErr = errno;
+    }
+    if (bOk && fsync(fileno(fp)) != 0) {
+        bOk = false;
+        nErr = errno;
+    }
     if (std::fclose(fp) != 0 && bOk) {
         bOk = false;
-        strErr = ErrnoText("cannot write InfoBDA.dat");
+        nErr = errno;
     }
-    if (bOk && std::rename(strTemp.c_str(), pszPath) != 0) {
+    std::string strErr = bOk ? std::string() : SaveErrorText(pszWriteFailed, nErr);
+    if (bOk && std::rename(strTemp.c_str(), strFile.c_str()) != 0) {
         bOk = false;
-        strErr = ErrnoText("cannot replace InfoBDA.dat");
+        strErr = SaveErrorText("InfoBDA.dat 를 새 파일로 바꾸지 못했습니다", errno);
     }
     if (!bOk) {
         unlink(strTemp.c_str());

@@ -8,6 +8,7 @@
 
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
+#include "platform/SystemErrorText.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ bool CopyAll(int fdIn, int fdOut)
 
 std::string CopyErrorText(int nErrno)
 {
-    switch (nErrno) {
-    case EACCES:
-    case EPERM: return "권한이 없습니다";
-    case EROFS: return "읽기 전용 저장 장치입니다";
-    case ENOSPC:
-    case EDQUOT: return "저장 공간이 부족합니다";
-    case EFBIG: return "파일 크기 제한에 걸렸습니다";
-    case EISDIR: return "파일이 아니라 폴더입니다";
-    case EEXIST: return "쓸 수 있는 이름이 남아 있지 않습니다";
-    default: return "시스템 오류 " + std::to_string(nErrno) + ": " + std::strerror(nErrno);
-    }
+    // Every name tried was taken: only the copy meets this.
+    if (nErrno == EEXIST) return "쓸 수 있는 이름이 남아 있지 않습니다";
+    return SystemErrorText(nErrno);
 }
 
 std::string ComposeMessage(InfoBDAReject nReject, const std::string& strPath, const std::string& strCopyPath,

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 // fails), or a file-size limit (the write fails).
 struct SaveFault {
     const char* pszName;
-    const char* pszReason;  // start of the reason in the message
+    const char* pszReason;  // the reason, in Korean with the error number
     bool bCopyKept;         // whether the edits can go beside the file at a stop
 };
 void PrintTo(const SaveFault& f, std::ostream* pOs) { *pOs << f.pszName; }
@@ -114,7 +114,8 @@ TEST_P(DlgSaveFaultTest, AFailedSaveIsReportedAndTheDialogStaysOpenUntilASaveSuc
     Click(IDC_BTN_ADD_MAIN);
     Inject();
     const TableSnapshot snap;
-    const std::string strStart = std::string("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(") + GetParam().pszReason;
+    const std::string strStart =
+        std::string("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(") + GetParam().pszReason + ")\n";
     for (auto fnClose : {+[](CDlgSettingBDI& d) { QTest::mouseClick(d.GetDlgItem(IDC_BTN_OK), Qt::LeftButton); },
                          +[](CDlgSettingBDI& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                          +[](CDlgSettingBDI& d) { d.close(); }}) {
@@ -160,7 +161,7 @@ TEST_P(DlgSaveFaultTest, AStopEndsTheDialogAndKeepsTheEditsBesideTheFileWhereItC
         if (e.path().filename().string().rfind("InfoBDA.dat.unsaved-", 0) == 0) copies.push_back(e.path().string());
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    const std::string strStart = std::string("InfoBDA.dat was not saved at the stop (") + GetParam().pszReason;
+    const std::string strStart = std::string("InfoBDA.dat was not saved at the stop (") + GetParam().pszReason + ")";
     EXPECT_EQ(lines[0].rfind(strStart, 0), 0u) << lines[0];
     if (GetParam().bCopyKept) {
         ASSERT_EQ(copies.size(), 1u);
@@ -174,8 +175,13 @@ TEST_P(DlgSaveFaultTest, AStopEndsTheDialogAndKeepsTheEditsBesideTheFileWhereItC
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DlgSaveFaultTest,
-                         ::testing::Values(SaveFault{"Directory", "cannot replace InfoBDA.dat: ", true},
-                                           SaveFault{"SizeLimit", "cannot write InfoBDA.dat: ", false}),
+                         ::testing::Values(SaveFault{"Directory",
+                                                     "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다: "
+                                                     "파일이 아니라 폴더입니다 (오류 21)",
+                                                     true},
+                                           SaveFault{"SizeLimit",
+                                                     "새 파일에 쓰지 못했습니다: 파일 크기 제한에 걸렸습니다 (오류 27)",
+                                                     false}),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(DlgTest, BrowsingFillsOnlyThePathAndCancellingChangesNothing)

@@ -10,6 +10,7 @@
 
 #include "model/InfoBDA.h"
 #include "model/InfoBDAFixture.h"
+#include "platform/Cp949.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -240,13 +241,114 @@ TEST_F(InfoBDATest, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_EQ(nResult, 0);
-    EXPECT_FALSE(strErr.empty());
+    EXPECT_EQ(Cp949ToUtf8(strErr), "새 파일에 쓰지 못했습니다: 파일 크기 제한에 걸렸습니다 (오류 27)");
     EXPECT_EQ(ReadFileBytes(m_dir.File("InfoBDA.dat")), before);
     size_t nFiles = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir.Path())) ++nFiles;
     EXPECT_EQ(nFiles, 1u) << "no temporary file is left behind";
+}
 
-    EXPECT_EQ(SaveInfoBDAFile((m_dir.File("no-such-dir") + "/InfoBDA.dat").c_str(), m_h, &strErr), 0);
+// The operator reads why a save failed in Korean, with the error number.
+TEST_F(InfoBDATest, FailedSavesSayWhyInKorean)
+{
+    namespace fs = std::filesystem;
+    BuildSmallTable(m_h);
+    struct Case {
+        const char* pszName;
+        std::function<std::string()> prepare;  // the path to save to
+        const char* pszReason;
+    };
+    std::vector<Case> cases = {
+        {"missing folder", [&] { return m_dir.File("no-such-dir") + "/InfoBDA.dat"; },
+         "InfoBDA.dat 옆에 새 파일을 만들지 못했습니다: 파일이나 폴더가 없습니다 (오류 2)"},
+        {"a folder in the way",
+         [&] {
+             fs::create_directories(m_dir.Path() / "folder" / "InfoBDA.dat" / "x");
+             return m_dir.File("folder/InfoBDA.dat");
+         },
+         "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다: 파일이 아니라 폴더입니다 (오류 21)"},
+        {"links in a loop",
+         [&] {
+             fs::create_directory(m_dir.Path() / "loop");
+             fs::create_symlink("InfoBDA.dat", m_dir.Path() / "loop" / "other");
+             fs::create_symlink("other", m_dir.Path() / "loop" / "InfoBDA.dat");
+             return m_dir.File("loop/InfoBDA.dat");
+         },
+         "InfoBDA.dat 링크를 따라가지 못했습니다: 심볼릭 링크가 너무 많이 이어집니다 (오류 40)"},
+    };
+    // Root writes into read-only folders, so this case needs an ordinary user.
+    if (geteuid() != 0)
+        cases.push_back({"read-only folder",
+                         [&] {
+                             fs::create_directory(m_dir.Path() / "ro");
+                             fs::permissions(m_dir.Path() / "ro", fs::perms::owner_write, fs::perm_options::remove);
+                             return m_dir.File("ro/InfoBDA.dat");
+                         },
+                         "InfoBDA.dat 옆에 새 파일을 만들지 못했습니다: 권한이 없습니다 (오류 13)"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::string strErr;
+        EXPECT_EQ(SaveInfoBDAFile(c.prepare().c_str(), m_h, &strErr), 0);
+        EXPECT_EQ(Cp949ToUtf8(strErr), c.pszReason);
+    }
+}
+
+// InfoBDA.dat may be a link into another folder (a shared or backed-up
+// disk): the save lands in the file it leads to, the link stays a link, and
+// the file keeps its permissions.
+TEST_F(InfoBDATest, SaveThroughALinkReplacesTheFileItLeadsToAndKeepsItsMode)
+{
+    namespace fs = std::filesystem;
+    BuildSmallTable(m_h);
+    const fs::path site = m_dir.Path() / "site", data = m_dir.Path() / "data";
+    struct Case {
+        const char* pszName;
+        fs::path target;                 // the file the save must land in
+        std::function<void()> prepare;   // makes site/InfoBDA.dat lead there
+        fs::perms perms;                 // what the file must have afterwards
+    };
+    const Case cases[] = {
+        {"relative link to a 0600 file", data / "plan.dat",
+         [&] {
+             WriteBytes((data / "plan.dat").string(), {1, 2, 3});
+             fs::permissions(data / "plan.dat", fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink("../data/plan.dat", site / "InfoBDA.dat");
+         },
+         fs::perms::owner_read | fs::perms::owner_write},
+        {"absolute link to a link to a 0640 file", data / "real.dat",
+         [&] {
+             WriteBytes((data / "real.dat").string(), {1});
+             fs::permissions(data / "real.dat",
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+             fs::create_symlink("real.dat", data / "hop.dat");
+             fs::create_symlink(data / "hop.dat", site / "InfoBDA.dat");
+         },
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        {"link to a file not made yet", data / "new.dat",
+         [&] { fs::create_symlink(data / "new.dat", site / "InfoBDA.dat"); },
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        fs::remove_all(site);
+        fs::remove_all(data);
+        fs::create_directory(site);
+        fs::create_directory(data);
+        c.prepare();
+        auto nFilesInData = std::distance(fs::directory_iterator(data), fs::directory_iterator());
+        if (!fs::exists(c.target)) ++nFilesInData;  // the save makes it
+        std::string strErr;
+        ASSERT_EQ(SaveInfoBDAFile((site / "InfoBDA.dat").c_str(), m_h, &strErr), 1) << Cp949ToUtf8(strErr);
+        EXPECT_TRUE(fs::is_symlink(site / "InfoBDA.dat"));
+        EXPECT_EQ(fs::canonical(site / "InfoBDA.dat"), fs::canonical(c.target));
+        EXPECT_EQ(static_cast<int64_t>(ReadFileBytes(c.target.string()).size()), InfoBDAFileLength(m_h));
+        EXPECT_EQ(fs::status(c.target).permissions(), c.perms);
+        // Nothing left beside the link or the file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), nFilesInData);
+        ASSERT_EQ(LoadInfoBDAFile((site / "InfoBDA.dat").c_str(), m_back), 1);
+        EXPECT_EQ(m_back.pBDI[0].nDI, 3);
+    }
 }
 
 TEST_F(InfoBDATest, GrowthKeepsRecordsAndStopsAtTheLimit)
