@@ -27,7 +27,10 @@ BDInfo* CDlgSettingBDI::RecordOf(int32_t idxMainBDI, int32_t idxSubBDI) const
 QString CDlgSettingBDI::ItemText(const BDInfo& iBDI) const
 {
     const std::string strName(iBDI.szName, strnlen(iBDI.szName, sizeof(iBDI.szName)));
-    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(Cp949ToUtf8(strName))).arg(iBDI.nDI);
+    // "%s (%d)": the name goes in as it is, '%' signs and all, never read as
+    // a place marker.
+    return QString::fromStdString(Cp949ToUtf8(strName)) + QStringLiteral(" (") + QString::number(iBDI.nDI)
+        + QLatin1Char(')');
 }
 
 void CDlgSettingBDI::FillDrawingTree(int bRebuild)

@@ -121,6 +121,24 @@ TEST_F(DlgTest, OpeningWithDrawingsMakesTheFirstBaseDrawingCurrentWithLabelsAndC
     EXPECT_EQ(Slider(IDC_SLIDER_POS_X)->maximum(), 99);
 }
 
+// A label is the name as typed: '%' signs, "%1" and "%2" included.
+TEST_F(DlgTest, LabelsShowNamesWithPercentSignsAsTyped)
+{
+    const std::string strA = Image("a.png", 50, 50, RGB_A);
+    AddBase("50%2 off", strA);
+    AddSub(0, "B%1", strA);
+    AddBase("100% %", strA);
+    ASSERT_EQ(GrowDIArray(*RecordAt(0, -1)), 1);
+    RecordAt(0, -1)->nDI = 3;
+    ASSERT_EQ(GrowDIArray(*RecordAt(0, 0)), 1);
+    RecordAt(0, 0)->nDI = 7;
+    Open();
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"50%2 off (3)", "  B%1 (7)", "100% % (0)"}));
+    // Placing a device relabels every item.
+    QTest::mouseClick(m_pDlg->GetEditWnd(), Qt::LeftButton, Qt::NoModifier, QPoint(463, 312));
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"50%2 off (4)", "  B%1 (7)", "100% % (0)"}));
+}
+
 TEST_F(DlgTest, AddButtonsAddAfterTheLastAndMakeTheNewDrawingCurrent)
 {
     const std::string strA = Image("a.png", 50, 50, RGB_A);
