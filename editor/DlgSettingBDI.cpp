@@ -106,14 +106,12 @@ int CDlgSettingBDI::OnInitDialog()
     FillNumberRows(m_cmbLTHours, "%2d", 23);
     FillNumberRows(m_cmbLTMinutes, "%2d", 59);
 
-    ++m_nProgramSet;
     m_sldWidth->setRange(0, 255);
     m_sldWidth->setValue(32);
     m_sldHeight->setRange(0, 255);
     m_sldHeight->setValue(32);
     m_sldAngle->setRange(0, 359);
     m_sldAngle->setValue(0);
-    --m_nProgramSet;
     SetEditInt(IDC_EDIT_WIDTH, 32);
     SetEditInt(IDC_EDIT_HEIGHT, 32);
     SetEditInt(IDC_EDIT_ANGLE, 0);
@@ -144,21 +142,14 @@ void CDlgSettingBDI::SetEditInt(int nID, int nValue)
     static_cast<QLineEdit*>(GetDlgItem(nID))->setText(QString::number(nValue));
 }
 
-void CDlgSettingBDI::SetSliderPos(QSlider* pSlider, int nPos)
-{
-    ++m_nProgramSet;
-    pSlider->setValue(nPos);
-    --m_nProgramSet;
-}
+void CDlgSettingBDI::SetSliderPos(QSlider* pSlider, int nPos) { pSlider->setValue(nPos); }
 
 void CDlgSettingBDI::SetPositionRange(int cx, int cy)
 {
-    ++m_nProgramSet;
     m_sldPosX->setRange(0, cx - 1);
     m_sldPosX->setValue(0);
     m_sldPosY->setRange(0, cy - 1);
     m_sldPosY->setValue(0);
-    --m_nProgramSet;
     SetEditInt(IDC_EDIT_POS_X, 0);
     SetEditInt(IDC_EDIT_POS_Y, 0);
 }
@@ -202,12 +193,7 @@ void CDlgSettingBDI::ResetDevCombo()
 
 void CDlgSettingBDI::SaveComboState() { m_lists.Save(); }
 
-void CDlgSettingBDI::CalcAllDeviceShapes()
-{
-    if (!m_pBDI || !m_pBDI->pDI) return;
-    const ZoomParam iZP{ZOOM_ONE, 0, 0, 0, 0, 0, 0};
-    for (int32_t i = 0; i < m_pBDI->nDI; ++i) CalcDeviceShape(m_pBDI->pDI[i], iZP);
-}
+void CDlgSettingBDI::CalcAllDeviceShapes() { CalcPlacementShapes(m_pBDI); }
 
 bool CDlgSettingBDI::SaveTable()
 {

@@ -40,6 +40,14 @@ void ApplyControlsToPlacement(BDInfo* pBDI, int32_t i, const PlacementControls& 
     iDI.byLTMinutes = ctl.byLTMinutes;
 }
 
+void CalcPlacementShapes(BDInfo* pBDI)
+{
+    if (!pBDI || !pBDI->pDI) return;
+    CDrawingDataLock lock;
+    const ZoomParam iZP{ZOOM_ONE, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 0; i < pBDI->nDI; ++i) CalcDeviceShape(pBDI->pDI[i], iZP);
+}
+
 void MovePlacement(BDInfo* pBDI, int32_t i, int32_t x, int32_t y)
 {
     if (!IsSlot(pBDI, i)) return;

@@ -36,6 +36,11 @@ int AssignPlacementDevice(BDInfo* pBDI, int32_t i, const DevChoice* pChoice);
 // at 1:1 from the image origin (image points), then the long-term fields.
 void ApplyControlsToPlacement(BDInfo* pBDI, int32_t i, const PlacementControls& ctl);
 
+// The outlines of every placement of the record (none when it is null)
+// computed at 1:1 from the image origin, so that they hold image points as
+// the editor canvas reads them.
+void CalcPlacementShapes(BDInfo* pBDI);
+
 // Moves the anchor to (x, y) and the device outline with it, by 16-bit
 // differences; the ring and outer corners stay until the next computation.
 void MovePlacement(BDInfo* pBDI, int32_t i, int32_t x, int32_t y);

@@ -11,6 +11,7 @@
 #include "comm/StatusBuf.h"
 #include "editor/DrawingTable.h"
 #include "editor/Placement.h"
+#include "model/DrawingLock.h"
 #include "support/TestBoard.h"
 
 namespace {
@@ -110,6 +111,48 @@ TEST(PlacementThreads, BoardCountFollowsPlacementEditsWhileTheSenderCounts)
     pPoll.reset();
     FreeInfoBDA(g_InfoBDA);
     ResetDevTable();
+}
+
+// Selecting a drawing in the editor recomputes the outlines of all its
+// placements; a reader that holds the drawing-data lock sees them all
+// before or all after, never half of them recomputed.
+TEST(PlacementThreads, OutlinesAreRecomputedUnderTheDrawingLock)
+{
+    BDInfo iBDI{};
+    const PlacementControls ctl = {32, 16, 30, 10, 10, 0, 0, 0, 0};
+    AddResult nResult;
+    for (int i = 0; i < 4096; ++i) {
+        const DevChoice ch = {DI_KIND_USM, 0, 0, static_cast<uint8_t>(i % 127)};
+        ASSERT_EQ(AddPlacement(iBDI, &ch, ctl, &nResult), i);
+    }
+    const PT16 ptFresh = iBDI.pDI[0].ptDI[2];
+    auto markStale = [&] {
+        CDrawingDataLock lock;
+        for (int i = 0; i < iBDI.nDI; ++i) iBDI.pDI[i].ptDI[2] = {-7, -7};
+    };
+    markStale();
+
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nMixed{0};
+    std::thread reader([&] {
+        while (!bStop.load()) {
+            CDrawingDataLock lock;
+            int nStale = 0;
+            for (int i = 0; i < iBDI.nDI; ++i) nStale += iBDI.pDI[i].ptDI[2].x == -7;
+            if (nStale != 0 && nStale != iBDI.nDI) nMixed.fetch_add(1);
+        }
+    });
+    for (int nRound = 0; nRound < 200; ++nRound) {
+        CalcPlacementShapes(&iBDI);
+        markStale();
+    }
+    bStop.store(true);
+    reader.join();
+    EXPECT_EQ(nMixed.load(), 0);
+    CalcPlacementShapes(&iBDI);
+    EXPECT_EQ(iBDI.pDI[4095].ptDI[2].x, ptFresh.x);
+    EXPECT_EQ(iBDI.pDI[4095].ptDI[2].y, ptFresh.y);
+    FreeDIArray(iBDI);
 }
 
 }  // namespace
