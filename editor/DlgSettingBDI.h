@@ -137,7 +137,8 @@ public:
     void ShowDevKind(int nKind);
     void ShowSelectedDevice();
     int AssignDevice(int32_t idxDI);
-    void ApplyControlsToDevice(int32_t idxDI);
+    // pOperated: the slider the operator has just operated, if any.
+    void ApplyControlsToDevice(int32_t idxDI, const QSlider* pOperated = nullptr);
     void MoveDevice(int32_t idxDI, int x, int y);
     int32_t AddDevice();
     void DeleteSelectedDevice();
@@ -199,7 +200,4 @@ private:
     QSlider* m_sldPosY = nullptr;
 
     std::map<int, QWidget*> m_mapCtrl;
-    // Above 0 while the program itself moves a slider: such a change is no
-    // operator's edit.
-    int m_nProgramSet = 0;
 };

@@ -5,13 +5,15 @@
 // Placement.cpp and DevLists.cpp; this file ties them to the controls.
 //
 // Only the operator's own actions reach these handlers: combo boxes report
-// through activated, radios and the check box through clicked, and slider
-// changes the program makes itself are not passed on.
+// through activated, radios and the check box through clicked, sliders
+// through their actions, presses and releases; a slider the program itself
+// moves reports nothing.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -39,10 +41,20 @@ void CDlgSettingBDI::ConnectPlacementHandlers()
         m_lists.SelectDev(nRow);
         OnSelChangeDevice();
     });
-    for (QSlider* pSlider : {m_sldWidth, m_sldHeight, m_sldAngle, m_sldPosX, m_sldPosY})
-        connect(pSlider, &QSlider::valueChanged, this, [this, pSlider] {
-            if (m_nProgramSet == 0) OnHScroll(pSlider);
+    // Every notification of a slider comes to OnHScroll, whether or not it
+    // changes the value: each step, page and jump to an end (Home on a
+    // slider at 0 too), each drag position, the press on the thumb and its
+    // release.
+    for (QSlider* pSlider : {m_sldWidth, m_sldHeight, m_sldAngle, m_sldPosX, m_sldPosY}) {
+        connect(pSlider, &QSlider::actionTriggered, this, [this, pSlider] {
+            // The action has moved the position; the value would follow only
+            // after this signal, and the handler reads the value.
+            pSlider->setValue(pSlider->sliderPosition());
+            OnHScroll(pSlider);
         });
+        connect(pSlider, &QSlider::sliderPressed, this, [this, pSlider] { OnHScroll(pSlider); });
+        connect(pSlider, &QSlider::sliderReleased, this, [this, pSlider] { OnHScroll(pSlider); });
+    }
     connect(static_cast<QCheckBox*>(GetDlgItem(IDC_CHECK_LONGTERM)), &QCheckBox::clicked, this,
             &CDlgSettingBDI::OnLongTermCheck);
     connect(m_cmbLTDays, &QComboBox::activated, this, &CDlgSettingBDI::OnSelChangeLongTermDays);
@@ -175,9 +187,30 @@ PlacementControls CDlgSettingBDI::ControlsNow() const
             static_cast<uint8_t>(m_cmbLTMinutes->currentIndex())};
 }
 
-void CDlgSettingBDI::ApplyControlsToDevice(int32_t idxDI)
+namespace {
+
+// The anchor along one axis when the controls are applied: the X or Y
+// slider's position, except where the stored anchor lies beyond the
+// slider's range (an image that cannot be read gives 0 to 0, a smaller
+// image ends before it) and the operator has not operated that slider. The
+// slider cannot hold such a place, so a size, angle or long-term change
+// leaves it where it is; only a drag or the X or Y slider moves it.
+int AnchorOf(const QSlider* pSlider, int nStored, const QSlider* pOperated)
 {
-    if (m_pBDI) ApplyControlsToPlacement(m_pBDI, idxDI, ControlsNow());
+    const bool bHeld = nStored >= pSlider->minimum() && nStored <= pSlider->maximum();
+    return bHeld || pSlider == pOperated ? pSlider->value() : nStored;
+}
+
+}  // namespace
+
+void CDlgSettingBDI::ApplyControlsToDevice(int32_t idxDI, const QSlider* pOperated)
+{
+    if (!m_pBDI || !m_pBDI->pDI || idxDI < 0 || idxDI >= m_pBDI->nDIAlloc) return;
+    PlacementControls ctl = ControlsNow();
+    const DIInfo& iDI = m_pBDI->pDI[idxDI];
+    ctl.nX = AnchorOf(m_sldPosX, iDI.nX, pOperated);
+    ctl.nY = AnchorOf(m_sldPosY, iDI.nY, pOperated);
+    ApplyControlsToPlacement(m_pBDI, idxDI, ctl);
 }
 
 void CDlgSettingBDI::MoveDevice(int32_t idxDI, int x, int y) { MovePlacement(m_pBDI, idxDI, x, y); }
@@ -222,7 +255,7 @@ void CDlgSettingBDI::OnHScroll(QSlider* pSlider)
         bOurs = true;
     }
     if (m_idxSelDI != -1 && bOurs) {
-        ApplyControlsToDevice(m_idxSelDI);
+        ApplyControlsToDevice(m_idxSelDI, pSlider);
         m_pBDEditWnd->Invalidate();
     }
 }
@@ -305,6 +338,15 @@ int CDlgSettingBDI::OnCanvasClick(int32_t wParam, uint32_t lParam)
 
 bool CDlgSettingBDI::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // A slider whose range is one position (a drawing without an image)
+    // takes no mouse press of its own, yet the press on its thumb and the
+    // release are notifications as on any other slider.
+    if ((pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) {
+        for (QSlider* pSlider : {m_sldWidth, m_sldHeight, m_sldAngle, m_sldPosX, m_sldPosY})
+            if (pWatched == pSlider && pSlider->minimum() == pSlider->maximum()) OnHScroll(pSlider);
+    }
+
     // A key release goes first to the focus widget and may then travel up
     // to its parents; it is taken once, where it is first delivered.
     if (pEvent->type() == QEvent::KeyRelease && pWatched->isWidgetType()) {

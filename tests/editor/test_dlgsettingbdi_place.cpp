@@ -3,9 +3,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "DlgFixture.h"
 #include "editor/Placement.h"
+#include "model/DeviceShape.h"
 
 namespace {
 
@@ -30,6 +33,24 @@ protected:
         const PlacementControls ctl = {20, 20, 0, x, y, byLTDays != 0, byLTDays, 6, 7};
         AddResult nResult;
         ASSERT_GE(AddPlacement(iBDI, &ch, ctl, &nResult), 0);
+    }
+    // A placement made before the dialog opens, of any size and angle.
+    static void PlaceShaped(BDInfo& iBDI, int d, int x, int y, int w, int h, int nAngle)
+    {
+        const DevChoice ch = {DI_KIND_USM, 0, 0, static_cast<uint8_t>(d)};
+        const PlacementControls ctl = {w, h, nAngle, x, y, 0, 0, 0, 0};
+        AddResult nResult;
+        ASSERT_GE(AddPlacement(iBDI, &ch, ctl, &nResult), 0);
+    }
+    // The middle of a placement's outline (image point).
+    static QPoint Middle(const DIInfo& iDI)
+    {
+        int x = 0, y = 0;
+        for (const PT16& pt : iDI.ptDI) {
+            x += pt.x;
+            y += pt.y;
+        }
+        return QPoint(x / 4, y / 4);
     }
     CBD_EditWnd* Canvas() const { return m_pDlg->GetEditWnd(); }
     static QPoint Wnd(int x, int y) { return QPoint(IMG_X0 + x, IMG_Y0 + y); }
@@ -257,6 +278,12 @@ TEST_F(DlgPlaceTest, ListChangesRebindOnlyTheSelectedPlacementOrAreRefusedAndRes
     ChooseRow(IDC_COMBO_SCM, 0);
     EXPECT_EQ(iBDI.pDI[1].idxSCM, 0);
     EXPECT_EQ(iBDI.pDI[1].idxDev, 1);
+
+    // A device row chosen with the placement selected binds it to that device.
+    ASSERT_EQ(Rows(IDC_COMBO_DEVICE), (std::vector<std::string>{"1-00010001 : USM 2", "1-00010002 : USM 3"}));
+    ChooseRow(IDC_COMBO_DEVICE, 1);
+    EXPECT_EQ(iBDI.pDI[1].idxDev, 2);
+    EXPECT_EQ(iBDI.pDI[0].idxDev, 0);
 }
 
 TEST_F(DlgPlaceTest, AUnconfiguredDevicesPlacementShowsBlankListsAndStaysAsItIs)
@@ -273,6 +300,129 @@ TEST_F(DlgPlaceTest, AUnconfiguredDevicesPlacementShowsBlankListsAndStaysAsItIs)
     EXPECT_EQ(Combo(IDC_COMBO_DEVICE)->count(), 0);
     EXPECT_EQ(std::memcmp(&iBefore, &iBDI.pDI[0], sizeof(DIInfo)), 0);
     EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(DlgPlaceTest, PointerMovesShowInTheXAndYEditsOnlyWhileNothingIsSelected)
+{
+    BDInfo& iBDI = MakeDrawing();
+    PlaceBefore(iBDI, DI_KIND_USM, 0, 0, 0, 100, 100);
+    CDlgSettingBDI& dlg = Open();
+    auto edits = [&] { return QPoint(Edit(IDC_EDIT_POS_X)->text().toInt(), Edit(IDC_EDIT_POS_Y)->text().toInt()); };
+    QTest::mouseMove(Canvas(), Wnd(17, 29));
+    EXPECT_EQ(edits(), QPoint(17, 29));
+    ClickImage(110, 110);
+    ASSERT_EQ(dlg.GetSelectedDevice(), 0);
+    EXPECT_EQ(edits(), QPoint(100, 100));
+    QTest::mouseMove(Canvas(), Wnd(300, 200));
+    EXPECT_EQ(edits(), QPoint(100, 100));
+    ClickImage(110, 110);  // deselects
+    ASSERT_EQ(dlg.GetSelectedDevice(), -1);
+    QTest::mouseMove(Canvas(), Wnd(8, 10));
+    EXPECT_EQ(edits(), QPoint(8, 10));
+}
+
+// The X and Y sliders run over the image only (0 to 0 without one). A
+// placement whose anchor lies where they cannot go keeps it through size,
+// angle and binding changes; only the X or Y slider itself, operated even
+// without changing its value (Home at 0, a click on the thumb), moves it.
+TEST_F(DlgPlaceTest, AnAnchorTheXAndYSlidersCannotHoldStaysUntilTheyAreOperated)
+{
+    struct Case {
+        const char* pszName;
+        bool bImage;
+        int x, y, nAngle;
+        QPoint ptImageOrigin;  // window point of image point (0, 0)
+    };
+    // Without an image the image area is the whole canvas. Turned half way
+    // round, the second placement reaches back from beyond the image's
+    // bottom right corner into the image, where it can be clicked.
+    const Case cases[] = {
+        {"no image", false, 100, 100, 0, QPoint(0, 0)},
+        {"beyond a smaller image", true, 660, 400, 180, QPoint(IMG_X0, IMG_Y0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_pDlg.reset();
+        FreeInfoBDA(g_InfoBDA);
+        BDInfo& iBDI = MakeDrawing(c.bImage);
+        PlaceShaped(iBDI, 0, c.x, c.y, 100, 100, c.nAngle);
+        CDlgSettingBDI& dlg = Open();
+        const QPoint ptMid = Middle(iBDI.pDI[0]);
+        ASSERT_LT(ptMid.x(), c.bImage ? 640 : 927);
+        ASSERT_LT(ptMid.y(), c.bImage ? 360 : 625);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, c.ptImageOrigin + ptMid);
+        ASSERT_EQ(dlg.GetSelectedDevice(), 0);
+        EXPECT_EQ(Edit(IDC_EDIT_POS_X)->text(), QString::number(c.x));
+        auto anchor = [&] { return QPoint(iBDI.pDI[0].nX, iBDI.pDI[0].nY); };
+
+        // Width, angle, the kind radio (re-binding) and the device list.
+        Slider(IDC_SLIDER_WIDTH)->setFocus();
+        QTest::keyClick(Slider(IDC_SLIDER_WIDTH), Qt::Key_Right);
+        ASSERT_EQ(iBDI.pDI[0].nWidth, 101);
+        Slider(IDC_SLIDER_ANGLE)->setFocus();
+        QTest::keyClick(Slider(IDC_SLIDER_ANGLE), Qt::Key_Right);
+        ASSERT_EQ(iBDI.pDI[0].nAngle, c.nAngle + 1);
+        Click(IDC_RADIO_USM);
+        ChooseRow(IDC_COMBO_DEVICE, 2);
+        ASSERT_EQ(iBDI.pDI[0].idxDev, 2);
+        EXPECT_EQ(anchor(), QPoint(c.x, c.y));
+
+        // Home on the X slider, already at 0 in the first case.
+        Slider(IDC_SLIDER_POS_X)->setFocus();
+        QTest::keyClick(Slider(IDC_SLIDER_POS_X), Qt::Key_Home);
+        EXPECT_EQ(Edit(IDC_EDIT_POS_X)->text(), QStringLiteral("0"));
+        EXPECT_EQ(anchor(), QPoint(0, c.y));
+        // A click on the Y slider's thumb.
+        QSlider* pY = Slider(IDC_SLIDER_POS_Y);
+        QStyleOptionSlider opt;
+        opt.initFrom(pY);
+        opt.orientation = pY->orientation();
+        opt.minimum = pY->minimum();
+        opt.maximum = pY->maximum();
+        opt.sliderPosition = opt.sliderValue = pY->value();
+        opt.subControls = QStyle::SC_All;
+        const QPoint ptThumb =
+            pY->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, pY).center();
+        QTest::mouseClick(pY, Qt::LeftButton, Qt::NoModifier, ptThumb);
+        EXPECT_EQ(Edit(IDC_EDIT_POS_Y)->text(), QString::number(pY->value()));
+        EXPECT_EQ(anchor(), QPoint(0, pY->value()));
+
+        // What the operator left is what the file gets.
+        const QPoint ptLeft = anchor();
+        Click(IDC_BTN_OK);
+        ASSERT_FALSE(dlg.isVisible());
+        auto pSaved = std::make_unique<InfoBDAHeader>();
+        ASSERT_EQ(LoadInfoBDAFile(m_site.File("InfoBDA.dat").c_str(), *pSaved), 1);
+        const DIInfo& iSaved = pSaved->pBDI[pSaved->idxSlotMain[0]].pDI[0];
+        EXPECT_EQ(QPoint(iSaved.nX, iSaved.nY), ptLeft);
+        FreeInfoBDA(*pSaved);
+    }
+}
+
+// A drawing window leaves the corners of the placements at its own zoom
+// (and the file keeps them so); once their drawing is selected here they
+// hold image points again, where the canvas draws and hits them.
+TEST_F(DlgPlaceTest, SelectingADrawingBringsItsOutlinesBackToImageScale)
+{
+    MakeDrawing();
+    AddBase("B2", Image("b.png", 640, 360, 0xFF405060));
+    for (BDInfo* pBDI : {RecordAt(0, -1), RecordAt(1, -1)}) {
+        PlaceShaped(*pBDI, 0, 200, 100, 40, 30, 0);
+        CalcDeviceShape(pBDI->pDI[0], ZoomParam{ZOOM_ONE / 2, 15, 25, 0, 0, 0, 0});
+    }
+    CDlgSettingBDI& dlg = Open();
+    ClickItem(RecordAt(1, -1));
+    ASSERT_EQ(CurrentName(), "B2");
+    for (BDInfo* pBDI : {RecordAt(0, -1), RecordAt(1, -1)}) {
+        DIInfo iWant = pBDI->pDI[0];
+        CalcDeviceShape(iWant, ZoomParam{ZOOM_ONE, 0, 0, 0, 0, 0, 0});
+        EXPECT_EQ(std::memcmp(iWant.ptDI, pBDI->pDI[0].ptDI, sizeof(iWant.ptDI)), 0);
+    }
+    const QImage img = Canvas()->Compose();
+    EXPECT_EQ(img.pixel(Wnd(220, 115)), qRgb(50, 255, 50));
+    EXPECT_EQ(img.pixel(Wnd(125, 80)), qRgb(0x40, 0x50, 0x60));  // where the window's zoom had it
+    ClickImage(220, 115);
+    EXPECT_EQ(dlg.GetSelectedDevice(), 0);
 }
 
 TEST_F(DlgPlaceTest, WithoutAValidImageAClickAddsAtTheOriginWhileTheEditsShowThePoint)

@@ -237,6 +237,41 @@ TEST_F(EditCanvasTest, AnImageIsReadByItsContentWhenItsExtensionMisleads)
     EXPECT_EQ(Paint().pixel(CW / 2, CH / 2), qRgb(10, 20, 30));
 }
 
+// Panned, the canvas shows the image from the pan offset with the markers
+// moved along; loading a drawing starts again unpanned and without a
+// highlight.
+TEST_F(EditCanvasTest, PanningShiftsImageAndMarkersAlikeAndLoadingStartsAfresh)
+{
+    // 1000 x 700, every pixel telling where it lies.
+    QImage imgPlan(1000, 700, QImage::Format_RGB32);
+    for (int y = 0; y < imgPlan.height(); ++y)
+        for (int x = 0; x < imgPlan.width(); ++x) imgPlan.setPixel(x, y, qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256));
+    const std::string strPath = m_dir.File("grid.png");
+    ASSERT_TRUE(imgPlan.save(QString::fromStdString(strPath), "PNG"));
+    std::snprintf(m_bdi.szImgFilePath, sizeof(m_bdi.szImgFilePath), "%s", strPath.c_str());
+    Place(ShapedPlacement(DI_KIND_USM, 300, 300, 40, 40));
+    m_wnd.LoadDrawing(&m_bdi);
+    const QRgb G = qRgb(50, 255, 50), R = qRgb(255, 0, 0);
+
+    QTest::mousePress(&m_wnd, Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
+    QTest::mouseMove(&m_wnd, QPoint(570, 480));
+    QTest::mouseRelease(&m_wnd, Qt::LeftButton, Qt::NoModifier, QPoint(570, 480));
+    ASSERT_EQ(m_wnd.GetScroll(), (EditPoint{30, 20}));
+    m_wnd.SetSelected(0);
+    QImage img = Paint();
+    for (const QPoint pt : {QPoint(1, 1), QPoint(100, 100), QPoint(500, 400), QPoint(925, 623)})
+        EXPECT_EQ(img.pixel(pt), imgPlan.pixel(pt + QPoint(30, 20))) << pt.x() << "," << pt.y();
+    EXPECT_EQ(img.pixel(275, 285), R);                             // inside the marker, panned
+    EXPECT_EQ(img.pixel(335, 335), imgPlan.pixel(365, 355));       // where it stood unpanned
+
+    m_wnd.LoadDrawing(&m_bdi);
+    EXPECT_EQ(m_wnd.GetScroll(), (EditPoint{0, 0}));
+    EXPECT_EQ(m_wnd.GetSelected(), -1);
+    img = Paint();
+    EXPECT_EQ(img.pixel(100, 100), imgPlan.pixel(100, 100));
+    EXPECT_EQ(img.pixel(335, 335), G);
+}
+
 TEST_F(EditCanvasTest, PressOnEmptyImagePansAndClicksCarryTheNewOffset)
 {
     // 1000 x 700: larger than the canvas both ways (offsets 0 .. 72 and 0 .. 74).
