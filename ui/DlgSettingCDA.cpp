@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QItemSelection>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimerEvent>
 #include <set>
@@ -43,6 +45,26 @@ protected:
     {
         if (!indexAt(pEvent->position().toPoint()).isValid()) clearSelection();
         CReportList::mousePressEvent(pEvent);
+    }
+};
+
+// The current row of a list with the focus gets a dotted frame, as a report
+// list draws it. The application's style would instead lay its highlight
+// thinly over the whole row, and the state icons would lose their colours
+// (black would show as a dark blue).
+class CDottedFocusStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* pOpt, QPainter* pPainter,
+                       const QWidget* pWidget) const override
+    {
+        if (pe != PE_FrameFocusRect) return QProxyStyle::drawPrimitive(pe, pOpt, pPainter, pWidget);
+        pPainter->save();
+        const bool bSelected = (pOpt->state & State_Selected) != 0;
+        pPainter->setPen(QPen(pOpt->palette.color(bSelected ? QPalette::HighlightedText : QPalette::Text), 1,
+                              Qt::DotLine));
+        pPainter->setBrush(Qt::NoBrush);
+        pPainter->drawRect(pOpt->rect.adjusted(0, 0, -1, -1));
+        pPainter->restore();
     }
 };
 
@@ -152,8 +174,12 @@ void CDlgSettingCDA::CreateControls()
     pOK->setGeometry(rectOf(RC_OK));
     pOK->setDefault(true);
     connect(pOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Owned by the window; a list outliving it falls back to the application's style.
+    auto* pFocusStyle = new CDottedFocusStyle;
+    pFocusStyle->setParent(this);
     for (int n = 0; n < NUM_DEV_LISTS; ++n) {
         CReportList* pList = new CDeviceReportList(this);
+        pList->setStyle(pFocusStyle);
         pList->setObjectName(QStringLiteral("List%1").arg(IDC_LIST_CCM + 2 * n));
         pList->setGeometry(rectOf(g_bufListRect[n]));
         pList->setIconSize(QSize(DEVICE_STATE_ICON_CX, DEVICE_STATE_ICON_CY));

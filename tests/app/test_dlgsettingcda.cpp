@@ -245,6 +245,12 @@ TEST_F(DlgSettingCdaTest, IconsFollowTheStatusBufferAndShowTheirPixels)
     EXPECT_TRUE(iconShown(2, 11));
     EXPECT_TRUE(iconShown(1, 7));
     EXPECT_FALSE(iconShown(1, 6));
+    // A selected row of the list that has the focus shows the same colours.
+    ClickRow(pUSM, 1);
+    ASSERT_TRUE(pUSM->hasFocus());
+    ASSERT_EQ(SelectedRows(pUSM), QList<int>{1});
+    EXPECT_TRUE(iconShown(1, 7));
+    EXPECT_TRUE(iconShown(2, 11));
 
     // The controller drops: the CCM turns to the empty box, all below to the bar.
     m_src.m_link[0].bConnected = 0;
