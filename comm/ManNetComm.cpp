@@ -109,17 +109,8 @@ int CManNetComm::ProcNetReq(const InProcNetReq* pReq, OutProcNetReq* pRes)
     pRes->nResult = m_nErrRcv.load();
     const int bResult = m_bResult.load();
     const int idxRes = m_idxResPkt.load();
-    if (bResult == 1 && m_pBufRcv[idxRes + NET_PKT_OFS_CODE] == NET_RES_POLL) {
-        // Only the payload the frame carries lands: a short reply's CRC and
-        // end mark must never read as sensor states. What it does not carry
-        // reads 0, and nothing is read past the receive buffer.
-        const int idxPayload = idxRes + NET_PKT_OFS_PAYLOAD;
-        const int nLen = m_pBufRcv[idxRes + NET_PKT_OFS_LEN] * 256 + m_pBufRcv[idxRes + NET_PKT_OFS_LEN + 1];
-        const int nPayload = std::clamp(std::min(nLen - 3, NET_BUF_BYTES - idxPayload), 0, SCM_RES_BYTES);
-        for (int i = 0; i < SCM_RES_BYTES; ++i)
-            pRes->pBufRes[i].store(i < nPayload ? m_pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
-        pRes->byFlag = nPayload > 0 ? m_pBufRcv[idxPayload] : 0;
-    }
+    if (bResult == 1 && m_pBufRcv[idxRes + NET_PKT_OFS_CODE] == NET_RES_POLL)
+        pRes->byFlag = TakeResPayload(m_pBufRcv, NET_BUF_BYTES, idxRes, pRes->pBufRes, SCM_RES_BYTES);
     return bResult;
 }
 

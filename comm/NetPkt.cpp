@@ -1,5 +1,6 @@
 #include "comm/NetPkt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -75,4 +76,15 @@ int FindNetResPkt(const uint8_t* pBufRcv, int nGot, uint8_t byCmdSent, int* pbNA
         return static_cast<int>(i);
     }
     return -1;
+}
+
+uint8_t TakeResPayload(const uint8_t* pBufRcv, int nBufBytes, int idxRes, std::atomic<uint8_t>* pBufRes,
+                       int nResBytes)
+{
+    const int idxPayload = idxRes + NET_PKT_OFS_PAYLOAD;
+    const int nLen = pBufRcv[idxRes + NET_PKT_OFS_LEN] * 256 + pBufRcv[idxRes + NET_PKT_OFS_LEN + 1];
+    const int nPayload = std::clamp(std::min(nLen - 3, nBufBytes - idxPayload), 0, nResBytes);
+    for (int i = 0; i < nResBytes; ++i)
+        pBufRes[i].store(i < nPayload ? pBufRcv[idxPayload + i] : 0, std::memory_order_relaxed);
+    return nPayload > 0 ? pBufRcv[idxPayload] : 0;
 }

@@ -2,6 +2,7 @@
 // Controller frame: "djHS", LEN (big-endian, 3 + payload), code, two
 // parameters, payload, CRC-16 over LEN..payload (high byte first), "swDJ".
 // No byte is escaped; the marks may occur inside a payload.
+#include <atomic>
 #include <cstdint>
 
 constexpr int NET_PKT_OVERHEAD = 12;      // whole frame = LEN + 12
@@ -38,3 +39,12 @@ int MakeNetReqPkt(uint8_t* pBufSnd, const InProcNetReq& iReq);
 // when the accepted frame's code is not the one expected for byCmdSent
 // (0x11 after command 1, 0x31 after any other), else 0.
 int FindNetResPkt(const uint8_t* pBufRcv, int nGot, uint8_t byCmdSent, int* pbNAck);
+
+// Copies the payload of the reply frame at idxRes of a receive buffer of
+// nBufBytes bytes into the nResBytes-byte destination: only the bytes the
+// frame's LEN says it carries (a short reply's CRC and end mark must never
+// read as sensor states), nothing from beyond the buffer, 0 in the rest.
+// The frame's LEN field must lie inside the buffer. Returns the first
+// payload byte (the SCM flag byte of a poll reply), 0 when there is none.
+uint8_t TakeResPayload(const uint8_t* pBufRcv, int nBufBytes, int idxRes, std::atomic<uint8_t>* pBufRes,
+                       int nResBytes);
