@@ -1,14 +1,16 @@
 #pragma once
-// What every picture tool starts with: its usage check, a Qt application
-// named as Parvio's with Korean message boxes, and (for the tools that run
-// the whole program) Parvio started in the current directory, given one
-// callback after a number of seconds, and ended in order.
+// What every picture tool starts with: its usage check, no display needed
+// (offscreen unless told otherwise), a Qt application named as Parvio's
+// with Korean message boxes, and (for the tools that run the whole program)
+// Parvio started in the current directory, given one callback after a
+// number of seconds, and ended in order.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
 
 #include "platform/qt/QtMessageBox.h"
+#include "tools/common/ToolArgs.h"
 #include "ui/MainFrm.h"
 #include "ui/Parvio.h"
 
@@ -22,12 +24,14 @@ public:
     }
 };
 
-// False (with the usage line on stderr) when the output file is missing.
-inline bool GrabArgsOk(int argc, const char* pszUsage)
+// The picture tools take the output file and, some, a number of seconds.
+// Returns the exit code when the tool ends here (its usage asked for or
+// the arguments wrong), else -1; then no display is needed from here on.
+inline int GrabArgs(int argc, char** argv, int nMaxArgs, const char* pszUsage)
 {
-    if (argc >= 2) return true;
-    std::fprintf(stderr, "usage: %s\n", pszUsage);
-    return false;
+    const int nExit = CheckToolArgs(argc, argv, 1, nMaxArgs, pszUsage);
+    if (nExit < 0) UseOffscreenUnlessChosen();
+    return nExit;
 }
 
 // Starts Parvio, runs fnAfter once nSeconds have passed (it ends the run by

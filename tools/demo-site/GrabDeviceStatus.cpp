@@ -24,7 +24,11 @@ void ClickRow(CReportList* pList, int nRow)
 
 int main(int argc, char** argv)
 {
-    if (!GrabArgsOk(argc, "parvio-grab-cda OUT.png [SECONDS]")) return 2;
+    const int nExit = GrabArgs(argc, argv, 2,
+                               "usage: parvio-grab-cda OUT.png [SECONDS]\n"
+                               "Runs Parvio on the site in the current folder for SECONDS (default 8), opens the\n"
+                               "device-status window, selects the first CCM and SCM and saves a picture of it.\n");
+    if (nExit >= 0) return nExit;
     CGrabApp app(argc, argv);
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     const int nSeconds = argc > 2 ? std::atoi(argv[2]) : 8;

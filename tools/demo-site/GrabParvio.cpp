@@ -10,7 +10,11 @@
 
 int main(int argc, char** argv)
 {
-    if (!GrabArgsOk(argc, "parvio-grab OUT.png [SECONDS]")) return 2;
+    const int nExit = GrabArgs(argc, argv, 2,
+                               "usage: parvio-grab OUT.png [SECONDS]\n"
+                               "Runs Parvio on the site in the current folder for SECONDS (default 8) and saves a\n"
+                               "picture of the main window.\n");
+    if (nExit >= 0) return nExit;
     CGrabApp app(argc, argv);
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     const int nSeconds = argc > 2 ? std::atoi(argv[2]) : 8;

@@ -11,7 +11,11 @@
 
 int main(int argc, char** argv)
 {
-    if (!GrabArgsOk(argc, "parvio-grab-settings OUT.png")) return 2;
+    const int nExit = GrabArgs(argc, argv, 1,
+                               "usage: parvio-grab-settings OUT.png\n"
+                               "Opens the drawing-settings dialog on the site in the current folder, selects the\n"
+                               "first device of the first drawing and saves a picture of the dialog.\n");
+    if (nExit >= 0) return nExit;
     CGrabApp app(argc, argv);
     LoadAllData();
     int nResult = 0;

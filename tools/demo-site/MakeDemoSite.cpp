@@ -1,6 +1,7 @@
 // make-demo-site DIR: writes the demonstration site into DIR: two floor
 // plans and an overview (PNG), one configuration text per CCM and
-// InfoBDA.dat with four base drawings and their markers.
+// InfoBDA.dat with four base drawings and their markers. The plans are
+// drawn offscreen, so no display is needed.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include "editor/DrawingTable.h"
 #include "model/InfoBDA.h"
 #include "platform/Cp949.h"
+#include "tools/common/ToolArgs.h"
 
 using namespace demo;
 
@@ -87,10 +89,12 @@ bool AddDrawing(const char* pszName, const char* pszImage, std::initializer_list
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-demo-site DIR\n");
-        return 2;
-    }
+    const int nExit = CheckToolArgs(argc, argv, 1, 1,
+                                    "usage: make-demo-site DIR\n"
+                                    "Writes the demonstration site into DIR (made when missing): the floor plans,\n"
+                                    "one configuration text per CCM and InfoBDA.dat. Needs no display.\n");
+    if (nExit >= 0) return nExit;
+    UseOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!dir.exists() && !QDir().mkpath(dir.path())) {

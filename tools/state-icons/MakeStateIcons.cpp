@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/common/ToolArgs.h"
+
 namespace {
 
 constexpr int ICON_CX = 29, ICON_CY = 14, ICON_COUNT = 12;
@@ -103,10 +105,10 @@ void Put32(std::vector<uint8_t>& buf, uint32_t n)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-state-icons OUT.bmp\n");
-        return 2;
-    }
+    const int nExit = CheckToolArgs(argc, argv, 1, 1,
+                                    "usage: make-state-icons OUT.bmp\n"
+                                    "Writes the strip of the twelve device-state icons (res/bitmaps/device_states.bmp).\n");
+    if (nExit >= 0) return nExit;
     const uint32_t nStride = (STRIP_CX * 3 + 3) & ~3u;
     const uint32_t nImage = nStride * ICON_CY;
     std::vector<uint8_t> buf;
