@@ -134,15 +134,17 @@ TEST(PlacementThreads, OutlinesAreRecomputedUnderTheDrawingLock)
 
     std::atomic<bool> bStop{false};
     std::atomic<int> nMixed{0};
+    std::atomic<long> nWalks{0};
     std::thread reader([&] {
         while (!bStop.load()) {
             CDrawingDataLock lock;
             int nStale = 0;
             for (int i = 0; i < iBDI.nDI; ++i) nStale += iBDI.pDI[i].ptDI[2].x == -7;
             if (nStale != 0 && nStale != iBDI.nDI) nMixed.fetch_add(1);
+            nWalks.fetch_add(1);
         }
     });
-    for (int nRound = 0; nRound < 200; ++nRound) {
+    for (int nRound = 0; nRound < 200 || nWalks.load() < 50; ++nRound) {
         CalcPlacementShapes(&iBDI);
         markStale();
     }
