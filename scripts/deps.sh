@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build libgtest-dev libbenchmark-dev clang
       libclang-rt-14-dev qt6-base-dev qt6-image-formats-plugins
-      qt6-translations-l10n fonts-nanum)
+      qt6-translations-l10n fonts-nanum valgrind)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

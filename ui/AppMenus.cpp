@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <vector>
 
 #include "ui/Resource.h"
@@ -66,10 +65,11 @@ QMenu* MakePopup(const PopupDef& def, QWidget* pOwner, const CommandFn& fnComman
 
 }  // namespace
 
-void LoadMenuBar(QMenuBar* pBar, int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand)
+QList<QMenu*> LoadMenuPopups(int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand)
 {
-    pBar->clear();
-    for (const PopupDef& def : MenuDef(nIDMenu)) pBar->addMenu(MakePopup(def, pOwner, fnCommand));
+    QList<QMenu*> popups;
+    for (const PopupDef& def : MenuDef(nIDMenu)) popups.append(MakePopup(def, pOwner, fnCommand));
+    return popups;
 }
 
 QMenu* LoadPopupMenu(int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand)

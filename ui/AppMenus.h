@@ -7,7 +7,6 @@
 #include <functional>
 
 class QMenu;
-class QMenuBar;
 class QWidget;
 
 using CommandFn = std::function<void(int nID)>;
@@ -15,9 +14,9 @@ using CommandFn = std::function<void(int nID)>;
 // Property of every command action: its command id.
 constexpr const char* COMMAND_ID_PROPERTY = "nCommandID";
 
-// Puts the popups of menu nIDMenu into pBar (which is cleared first); each
-// item calls fnCommand with its id. The popups are owned by pOwner.
-void LoadMenuBar(QMenuBar* pBar, int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand);
+// The popups of menu nIDMenu, in menu-bar order, owned by pOwner; each item
+// calls fnCommand with its id.
+QList<QMenu*> LoadMenuPopups(int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand);
 // The first popup of menu nIDMenu, owned by pOwner.
 QMenu* LoadPopupMenu(int nIDMenu, QWidget* pOwner, const CommandFn& fnCommand);
 

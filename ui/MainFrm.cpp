@@ -85,6 +85,7 @@ int CMainFrame::LoadFrame(int nIDResource, uint32_t dwDefaultStyle)
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
     LoadAccelTable(this, [this](int nID) { OnCommand(nID); });
+    LoadMenus();
     UpdateMenuBar();
     if (OnCreate() == -1) return 0;
     return 1;
@@ -176,8 +177,11 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
     SaveWorkspaceState();
     OnDestroy();
     pEvent->accept();
-    // Deleted like a framework frame once its window is gone.
-    deleteLater();
+    // Deleted like a framework frame once its window is gone, but never
+    // under a command that is still running (a stop request can close the
+    // window from inside a dialog that one of its menu items opened).
+    if (m_nCommandDepth > 0) m_bDeleteWhenIdle = true;
+    else deleteLater();
 }
 
 void CMainFrame::changeEvent(QEvent* pEvent)
@@ -220,17 +224,12 @@ CChildFrame* CMainFrame::MDIGetActive() const
     return pFrame && pFrame->GetActiveView() ? pFrame : nullptr;
 }
 
-void CMainFrame::UpdateMenuBar()
+void CMainFrame::LoadMenus()
 {
-    const int nIDMenu = GetChildFrames().isEmpty() ? IDR_MAINFRAME : IDR_ParvioTYPE;
-    if (nIDMenu == m_nIDMenu) return;
-    m_nIDMenu = nIDMenu;
-    QMenuBar* pBar = menuBar();
-    for (QMenu* pOld : findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) pOld->deleteLater();
-    LoadMenuBar(pBar, nIDMenu, this, [this](int nID) { OnCommand(nID); });
-    for (QAction* pAction : pBar->actions()) {
-        QMenu* pMenu = pAction->menu();
-        if (!pMenu) continue;
+    const CommandFn fnCommand = [this](int nID) { OnCommand(nID); };
+    m_bufMenuMain = LoadMenuPopups(IDR_MAINFRAME, this, fnCommand);
+    m_bufMenuDoc = LoadMenuPopups(IDR_ParvioTYPE, this, fnCommand);
+    for (QMenu* pMenu : m_bufMenuMain + m_bufMenuDoc) {
         const bool bWindowMenu = pMenu->actions().size() > 0 &&
                                  pMenu->actions().front()->property(COMMAND_ID_PROPERTY).toInt() == ID_WINDOW_CASCADE;
         connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu, bWindowMenu] {
@@ -238,6 +237,18 @@ void CMainFrame::UpdateMenuBar()
             UpdateCommandUI(pMenu);
         });
     }
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    const int nIDMenu = GetChildFrames().isEmpty() ? IDR_MAINFRAME : IDR_ParvioTYPE;
+    if (nIDMenu == m_nIDMenu) return;
+    m_nIDMenu = nIDMenu;
+    // Only the bar's entries change; the popups stay as they are (clear()
+    // leaves actions alone that their popup owns).
+    QMenuBar* pBar = menuBar();
+    pBar->clear();
+    for (QMenu* pMenu : nIDMenu == IDR_MAINFRAME ? m_bufMenuMain : m_bufMenuDoc) pBar->addMenu(pMenu);
 }
 
 void CMainFrame::UpdateCommandUI(QMenu* pMenu)
@@ -251,17 +262,22 @@ void CMainFrame::UpdateCommandUI(QMenu* pMenu)
 
 void CMainFrame::FillWindowList(QMenu* pMenu)
 {
+    // The list of windows is made afresh as the popup opens, when none of
+    // its entries can be running; the windows dialog's item is made once
+    // and kept, since its command outlives popups and windows alike.
     for (QAction* pAction : pMenu->actions())
-        if (pAction->property(WINDOW_LIST_PROPERTY).toBool()) {
-            pMenu->removeAction(pAction);
-            pAction->deleteLater();
-        }
+        if (pAction->property(WINDOW_LIST_PROPERTY).toBool()) delete pAction;
+    if (m_pWindowsDialogAction) pMenu->removeAction(m_pWindowsDialogAction);
     const QList<CChildFrame*> frames = GetChildFrames();
     auto addItem = [&](QAction* pAction) {
         pAction->setProperty(WINDOW_LIST_PROPERTY, true);
         pMenu->addAction(pAction);
     };
-    if (!frames.isEmpty()) addItem(pMenu->addSeparator());
+    if (!frames.isEmpty()) {
+        auto* pSeparator = new QAction(pMenu);
+        pSeparator->setSeparator(true);
+        addItem(pSeparator);
+    }
     for (int i = 0; i < frames.size() && i < 9; ++i) {
         CChildFrame* pFrame = frames[i];
         auto* pAction = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(pFrame->windowTitle()), pMenu);
@@ -271,10 +287,12 @@ void CMainFrame::FillWindowList(QMenu* pMenu)
         addItem(pAction);
     }
     if (m_bEnableWindowsDialog) {
-        auto* pAction = new QAction(LoadAppString(IDS_WINDOWS_MANAGER), pMenu);
-        pAction->setProperty(COMMAND_ID_PROPERTY, ID_WINDOW_MANAGER);
-        connect(pAction, &QAction::triggered, this, [this] { OnCommand(ID_WINDOW_MANAGER); });
-        addItem(pAction);
+        if (!m_pWindowsDialogAction) {
+            m_pWindowsDialogAction = new QAction(LoadAppString(IDS_WINDOWS_MANAGER), pMenu);
+            m_pWindowsDialogAction->setProperty(COMMAND_ID_PROPERTY, ID_WINDOW_MANAGER);
+            connect(m_pWindowsDialogAction, &QAction::triggered, this, [this] { OnCommand(ID_WINDOW_MANAGER); });
+        }
+        pMenu->addAction(m_pWindowsDialogAction);
     }
 }
 
@@ -294,6 +312,18 @@ int CMainFrame::IsCommandHandled(int nID) const
 }
 
 void CMainFrame::OnCommand(int nID)
+{
+    ++m_nCommandDepth;
+    RouteCommand(nID);
+    // The window closed meanwhile: it goes once nothing runs from it, with
+    // the next turn of the outermost event loop.
+    if (--m_nCommandDepth == 0 && m_bDeleteWhenIdle) {
+        m_bDeleteWhenIdle = false;
+        deleteLater();
+    }
+}
+
+void CMainFrame::RouteCommand(int nID)
 {
     if (CChildFrame* pFrame = MDIGetActive())
         if (pFrame->GetActiveView()->OnCmdMsg(nID)) return;

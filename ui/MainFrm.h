@@ -43,6 +43,8 @@ public:
     void OnWindowManager();
 
     // Routes a command: active view, then this frame, then the application.
+    // Nothing a command runs from (its menu, this frame) is freed before it
+    // has returned, whatever windows it opens or closes meanwhile.
     void OnCommand(int nID);
     int IsCommandHandled(int nID) const;
 
@@ -67,6 +69,8 @@ protected:
 
 private:
     int CreateToolBar();
+    void LoadMenus();
+    void RouteCommand(int nID);
     void UpdateMenuBar();
     void UpdateCommandUI(QMenu* pMenu);
     void FillWindowList(QMenu* pMenu);
@@ -76,7 +80,15 @@ private:
 
     QMdiArea* m_pMdiArea = nullptr;
     QString m_strTitle;
+    // Both menus are built once and only swapped on the menu bar: a command
+    // started from one of them may change which one shows while it runs.
+    QList<QMenu*> m_bufMenuMain;  // IDR_MAINFRAME: no drawing window open
+    QList<QMenu*> m_bufMenuDoc;   // IDR_ParvioTYPE: drawing windows open
+    QAction* m_pWindowsDialogAction = nullptr;
     int m_nIDMenu = 0;
+    int m_nCommandDepth = 0;
+    // Closed while a command ran: deleted once the outermost one returns.
+    bool m_bDeleteWhenIdle = false;
     bool m_bEnableWindowsDialog = false;
     bool m_bDestroyed = false;
     // Declared after the panes, so it goes first: it hands their lists back.

@@ -20,11 +20,14 @@ protected:
     }
 };
 
+// Only posted events are delivered (the paints already due among them), no
+// timer: the window's own refresh timer must not serve the request first
+// when the machine is slow.
 inline int PaintsOfOneTick(CBD_DispWnd* pDisp)
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     CPaintCounter counter(pDisp);
     pDisp->OnTimer(IDT_REFRESH);
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     return counter.m_nPaints;
 }
