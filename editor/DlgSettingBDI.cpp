@@ -204,8 +204,8 @@ bool CDlgSettingBDI::SaveTable()
     }
     std::string strError;
     if (SaveInfoBDA(&strError)) return true;
-    const std::string strMsg = "도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(" + Cp949ToUtf8(strError)
-        + ")\n편집한 내용은 그대로 남아 있습니다. 원인을 해결한 뒤 다시 닫으면 다시 저장합니다.";
+    const std::string strMsg = "도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n이유: " + Cp949ToUtf8(strError)
+        + "\n편집한 내용은 그대로 남아 있습니다. 원인을 해결한 뒤 다시 닫으면 다시 저장합니다.";
     EditorMessageBox(strMsg.c_str());
     return false;
 }

@@ -13,6 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 export QT_QPA_PLATFORM=offscreen
+# Qt compiles regular expressions (the file dialog's name filters) to machine
+# code at run time; memcheck cannot follow such code and reports its reads
+# as uninitialised. Interpreted, the same expressions are checked too.
+export QT_ENABLE_REGEXP_JIT=0
 
 programs=(tests/app/test_app tests/ui/test_ui_dispwnd tests/ui/test_ui_platform tests/editor/test_editor_qt)
 shards="${MEMCHECK_SHARDS:-4}"
@@ -28,7 +32,8 @@ done
 run_shard() {
   local p=$1 i=$2 log
   log="$logs/$(basename "$p").$i.log"
-  if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
+  # A shard that hangs (a dialog nobody closes) fails instead of holding CI.
+  if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" timeout 900 \
       valgrind --tool=memcheck --error-exitcode=99 --fair-sched=yes --leak-check=no \
                --num-callers=40 --suppressions=scripts/memcheck.supp \
                "$build/$p" --gtest_brief=1 >"$log" 2>&1; then

@@ -18,6 +18,7 @@
 #include "model/InfoBDA.h"
 #include "model/LoadAllData.h"
 #include "model/LogReport.h"
+#include "platform/StopRequest.h"
 #include "ui/AppMenus.h"
 #include "ui/AppStrings.h"
 #include "ui/AutoHidePanes.h"
@@ -41,6 +42,9 @@ CMainFrame::CMainFrame()
     OpenLogReport("LogReport_Parvio.txt");
     // The poll manager creates its link managers from the CCM table.
     LoadAllData();
+    // A stop asked for while the loading's boxes were up ends start-up right
+    // after this constructor: no controller port is opened for it.
+    if (IsStopRequested()) return;
     g_pManNetCommPoll = new CManNetCommPoll;
     // A controller port that could not be opened is told, never only logged.
     ReportPortFailures(*g_pManNetCommPoll);

@@ -84,7 +84,11 @@ public:
             QTimer::singleShot(15000, this, [this] {
                 if (!m_pAnswered || !m_pAnswered->isVisible()) return;
                 ADD_FAILURE() << "the answer left " << m_pAnswered->metaObject()->className() << " open";
-                m_pAnswered->close();
+                // A box it raised may stand above it: close from the top.
+                while (QWidget* pTop = QApplication::activeModalWidget()) {
+                    pTop->close();
+                    if (pTop->isVisible()) break;
+                }
             });
         });
         m_timer.start(10);

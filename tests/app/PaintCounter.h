@@ -20,14 +20,26 @@ protected:
     }
 };
 
-// Only posted events are delivered (the paints already due among them), no
-// timer: the window's own refresh timer must not serve the request first
-// when the machine is slow.
+// Holds back the timer events of every display window while it lives.
+class CRefreshTimerBlock : public QObject {
+public:
+    CRefreshTimerBlock() { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        return pEvent->type() == QEvent::Timer && dynamic_cast<CBD_DispWnd*>(pObject);
+    }
+};
+
+// The display windows' own refresh timers are held back meanwhile: on a
+// slow machine they would otherwise serve the request before this tick does.
 inline int PaintsOfOneTick(CBD_DispWnd* pDisp)
 {
-    QCoreApplication::sendPostedEvents();
+    CRefreshTimerBlock block;
+    QCoreApplication::processEvents();
     CPaintCounter counter(pDisp);
     pDisp->OnTimer(IDT_REFRESH);
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return counter.m_nPaints;
 }

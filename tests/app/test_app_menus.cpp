@@ -176,13 +176,15 @@ TEST_F(CAppMenuTest, FileDialogOpensAWindowAfterTheSettingsClosedThemAll)
     }
     ASSERT_EQ(pFrame->GetMenuID(), IDR_MAINFRAME);
 
-    // The dialog opens in the site directory; the operator types a name there.
+    // The operator pastes a file's whole path into the name and presses Enter
+    // (where the dialog starts depends on earlier dialogs of the process).
+    const QString strFile = QString::fromStdString(m_site.File("B3F.png"));
     CModalAnswer answer([&](QWidget* pModal) {
         auto* pDlg = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDlg, nullptr);
         QLineEdit* pName = pDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(pName, nullptr);
-        QTest::keyClicks(pName, QStringLiteral("B3F.png"));
+        pName->setText(strFile);
         // The name's completion list may be up: Escape closes only it.
         if (QWidget* pPopup = QApplication::activePopupWidget()) QTest::keyClick(pPopup, Qt::Key_Escape);
         QTest::keyClick(pName, Qt::Key_Return);

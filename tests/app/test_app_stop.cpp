@@ -16,6 +16,7 @@
 #include "editor/DlgSettingBDI.h"
 #include "model/InfoBDAFixture.h"
 #include "platform/Cp949.h"
+#include "platform/LogHook.h"
 #include "platform/qt/QtMessageBox.h"
 #include "ui/Resource.h"
 #include "ui/StopSignal.h"
@@ -77,6 +78,7 @@ TEST_P(StopDuringStartUpTest, EndsStartUpAtOnceWithoutTheBoxesStillToCome)
 {
     InstallStopSignalHandlers();
     GetParam().fnPrepare(*this);
+    CLogRecorder log;
     std::vector<std::string> shown;
     SetMessageBoxHook(&ShowAndKeep, &shown);
     QTimer watch;
@@ -96,6 +98,8 @@ TEST_P(StopDuringStartUpTest, EndsStartUpAtOnceWithoutTheBoxesStillToCome)
     EXPECT_EQ(m_app.GetMainFrame(), nullptr);
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
     EXPECT_LT(commtest::ConnectLoopback(g_nCCMPortBase + 2), 0);
+    // No controller link was started, not even for a moment.
+    for (const std::string& strLine : log.Lines()) EXPECT_EQ(strLine.find("TH_NetCommMan_CCM"), std::string::npos);
     EXPECT_FALSE(m_board.HasPendingConnection());
     SetMessageBoxHook(nullptr, nullptr);
 }

@@ -115,7 +115,7 @@ TEST_P(DlgSaveFaultTest, AFailedSaveIsReportedAndTheDialogStaysOpenUntilASaveSuc
     Inject();
     const TableSnapshot snap;
     const std::string strStart =
-        std::string("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n(") + GetParam().pszReason + ")\n";
+        std::string("도면 정보를 InfoBDA.dat 에 저장하지 못했습니다.\n이유: ") + GetParam().pszReason + "\n";
     for (auto fnClose : {+[](CDlgSettingBDI& d) { QTest::mouseClick(d.GetDlgItem(IDC_BTN_OK), Qt::LeftButton); },
                          +[](CDlgSettingBDI& d) { QTest::keyClick(&d, Qt::Key_Escape); },
                          +[](CDlgSettingBDI& d) { d.close(); }}) {
