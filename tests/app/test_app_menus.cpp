@@ -200,8 +200,17 @@ TEST_F(CAppMenuTest, FileDialogOpensAWindowAfterTheSettingsClosedThemAll)
 
 // A stop request closes the main window while a dialog opened from its menu
 // is still up: the window and its menus are freed only after the command
-// has returned.
-TEST_F(CAppMenuTest, MainWindowClosedUnderADialogOpenedFromItsMenu)
+// has returned. Every dialog of the menus, the one a view runs included.
+struct MenuDialog {
+    const char* pszName;
+    const char* pszPopup;
+    int nID;
+};
+void PrintTo(const MenuDialog& d, std::ostream* pOs) { *pOs << d.pszName; }
+
+class CAppClosedUnderDialogTest : public CAppMenuTest, public ::testing::WithParamInterface<MenuDialog> {};
+
+TEST_P(CAppClosedUnderDialogTest, MainWindowClosedUnderADialogOpenedFromItsMenu)
 {
     UseDemoSite();
     CMainFrame* pFrame = StartActive();
@@ -210,16 +219,23 @@ TEST_F(CAppMenuTest, MainWindowClosedUnderADialogOpenedFromItsMenu)
 
     CModalAnswer answer([&](QWidget* pDlg) {
         pFrame->close();
-        QTest::mouseClick(ButtonOf(pDlg, QStringLiteral("닫기")), Qt::LeftButton);
+        QTest::keyClick(pDlg, Qt::Key_Escape);
     });
-    QMenu* pMenu = OpenPopupByMouse(pFrame, SETTINGS);
+    QMenu* pMenu = OpenPopupByMouse(pFrame, QString::fromUtf8(GetParam().pszPopup));
     ASSERT_NE(pMenu, nullptr);
-    ClickMenuItem(pMenu, MenuItem(pMenu, ID_SETTING_CDA));
+    ClickMenuItem(pMenu, MenuItem(pMenu, GetParam().nID));
     ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(g_pPaneBD.load(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(pGuard.isNull());
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CAppClosedUnderDialogTest,
+                         ::testing::Values(MenuDialog{"DeviceStatus", "설정(&S)", ID_SETTING_CDA},
+                                           MenuDialog{"ParkingLegendOfTheView", "설정(&S)", ID_SETTING_PARKINGSTATUS},
+                                           MenuDialog{"About", "도움말(&H)", ID_APP_ABOUT}),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 }  // namespace
