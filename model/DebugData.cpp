@@ -1,12 +1,16 @@
 #include "model/DebugData.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 #include "model/DevTable.h"
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemErrorText.h"
 #include "platform/TimeUtil.h"
 
 const char* const STR_ERR_USM_ID = "ERROR: Invalid USM device ID (1 to 127)";
@@ -128,7 +132,29 @@ const char* ParseSCMLine(int32_t c, int32_t& s, const char* pszLine)
 
 }  // namespace
 
-void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors)
+namespace {
+
+// Reads one piece of a line as fgets(psz, nCount, fp) would (up to
+// nCount - 1 bytes, ending after a line feed) and returns how many bytes
+// came, so a NUL byte inside a line does not hide its line feed. Takes at
+// most nBudget bytes when that is not negative, and counts them off.
+size_t ReadPiece(FILE* fp, char* psz, size_t nCount, int64_t& nBudget)
+{
+    size_t n = 0;
+    while (n + 1 < nCount && nBudget != 0) {
+        const int ch = std::getc(fp);
+        if (ch == EOF) break;
+        if (nBudget > 0) --nBudget;
+        psz[n++] = static_cast<char>(ch);
+        if (ch == '\n') break;
+    }
+    psz[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors, int64_t nMaxBytes)
 {
     if (c < 0 || c >= NUM_CCM) return;
     SYSTEMTIME stNow;
@@ -141,7 +167,9 @@ void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors)
     char szLine[1024];
     int64_t nLine = 1;
     bool bFirst = true;
-    while (std::fgets(szLine, 1023, fp) != nullptr) {
+    int64_t nBudget = nMaxBytes;
+    size_t nRead;
+    while ((nRead = ReadPiece(fp, szLine, 1023, nBudget)) > 0) {
         // Editors on the installers' machines may begin the text with a
         // UTF-8 byte-order mark; it belongs to no line.
         const char* pszLine = szLine;
@@ -163,29 +191,49 @@ void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors)
         }
         if (pszError) errors.Add(nLine, pszError);
         // A line longer than one read comes in pieces; they share its number.
-        const size_t nLen = std::strlen(szLine);
-        if (nLen > 0 && szLine[nLen - 1] == '\n') ++nLine;
+        if (szLine[nRead - 1] == '\n') ++nLine;
+    }
+    if (std::ferror(fp)) {
+        errors.strReadFailure = SystemErrorText(errno);
+        errors.bPartlyRead = !bFirst;
     }
 }
 
 void ParseDebugDataFile(int32_t idxCCM, const char* pszPath)
 {
     if (idxCCM < 0 || idxCCM >= NUM_CCM) return;
-    FILE* fp = std::fopen(pszPath, "r");
-    // A text that cannot be opened still creates its CCM, with nothing under it.
     DebugDataErrors errors;
-    ParseDebugDataStream(idxCCM, fp, errors);
+    const OpenedFile file = OpenRegularFile(pszPath);
+    FILE* fp = file.fd >= 0 ? fdopen(file.fd, "r") : nullptr;
+    if (file.fd >= 0 && !fp) {
+        errors.strReadFailure = SystemErrorText(errno);
+        close(file.fd);
+    } else if (file.fd < 0) {
+        errors.strReadFailure = OpenFailureText(file);
+    }
+    // A text that cannot be read still creates its CCM, with nothing under it.
+    ParseDebugDataStream(idxCCM, fp, errors, file.nSize);
     if (fp) std::fclose(fp);
-    if (errors.nTotal > 0) AfxMessageBox(DebugDataErrorMessage(pszPath, errors).c_str(), MB_OK, 0);
+    if (errors.nTotal > 0 || !errors.strReadFailure.empty())
+        AfxMessageBox(DebugDataErrorMessage(pszPath, errors).c_str(), MB_OK, 0);
 }
 
 std::string DebugDataErrorMessage(const char* pszPath, const DebugDataErrors& errors)
 {
-    std::string str = "설정 파일의 다음 줄은 잘못되어 읽지 않았습니다.\n파일: " + SitePathForMessage(pszPath) + "\n\n";
-    for (const DebugDataErrors::Line& line : errors.lines)
-        str += std::to_string(line.nLine) + "번째 줄: " + line.pszMsg + "\n";
-    const int64_t nMore = errors.nTotal - static_cast<int64_t>(errors.lines.size());
-    if (nMore > 0) str += "그 밖에 잘못된 줄이 " + std::to_string(nMore) + "개 더 있습니다.\n";
+    std::string str;
+    if (!errors.strReadFailure.empty()) {
+        str = errors.bPartlyRead ? "설정 파일을 끝까지 읽지 못했습니다. 읽은 부분까지만 씁니다.\n"
+                                 : "설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다.\n";
+        str += "파일: " + SitePathForMessage(pszPath) + "\n이유: " + errors.strReadFailure + "\n";
+    }
+    if (errors.nTotal > 0) {
+        if (str.empty()) str = "설정 파일의 다음 줄은 잘못되어 읽지 않았습니다.\n파일: " + SitePathForMessage(pszPath) + "\n\n";
+        else str += "\n다음 줄은 잘못되어 읽지 않았습니다.\n\n";
+        for (const DebugDataErrors::Line& line : errors.lines)
+            str += std::to_string(line.nLine) + "번째 줄: " + line.pszMsg + "\n";
+        const int64_t nMore = errors.nTotal - static_cast<int64_t>(errors.lines.size());
+        if (nMore > 0) str += "그 밖에 잘못된 줄이 " + std::to_string(nMore) + "개 더 있습니다.\n";
+    }
     std::string strCp949;
     Utf8ToCp949(str, strCp949);
     return strCp949;

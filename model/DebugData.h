@@ -20,6 +20,10 @@ struct DebugDataErrors {
     };
     std::vector<Line> lines;
     int64_t nTotal = 0;
+    // Why the text could not be read, or not to its end (UTF-8, Korean);
+    // empty when it was read whole.
+    std::string strReadFailure;
+    bool bPartlyRead = false;  // the failure came after some of it was read
 
     void Add(int64_t nLine, const char* pszMsg);
 };
@@ -28,15 +32,20 @@ struct DebugDataErrors {
 void LoadDebugData();
 
 // Reads one text into the records of CCM index idxCCM (0..15); one message
-// box after it lists the lines that were skipped with a message.
+// box after it says why the text could not be read (its CCM then has
+// nothing under it) and lists the lines that were skipped with a message.
+// Only a regular file is read, and no further than its size when opened: a
+// pipe or a device in its place neither holds start-up nor feeds it
+// without end.
 void ParseDebugDataFile(int32_t idxCCM, const char* pszPath);
 
 // The same from an open stream (the CCM record is created and its
-// devices cleared first, exactly as for a file; a null stream reads nothing);
-// the skipped lines go into errors, nothing is shown.
-void ParseDebugDataStream(int32_t idxCCM, FILE* fp, DebugDataErrors& errors);
+// devices cleared first, exactly as for a file; a null stream reads nothing),
+// reading at most nMaxBytes (all of it when negative); the skipped lines
+// and a read error go into errors, nothing is shown.
+void ParseDebugDataStream(int32_t idxCCM, FILE* fp, DebugDataErrors& errors, int64_t nMaxBytes = -1);
 
-// The operator's message (code page 949) for the skipped lines of the text
-// at pszPath: the file, each listed line as "<n>번째 줄: <message>", and
-// how many more there were.
+// The operator's message (code page 949) for the text at pszPath: why it
+// could not be read, if so; each listed skipped line as
+// "<n>번째 줄: <message>", and how many more there were.
 std::string DebugDataErrorMessage(const char* pszPath, const DebugDataErrors& errors);

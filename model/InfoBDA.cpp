@@ -1,12 +1,17 @@
 #include "model/InfoBDA.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 #include "model/DrawingLock.h"
 #include "model/InfoBDARefused.h"
+#include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
+#include "platform/StopRequest.h"
 #include "platform/TimeUtil.h"
 
 InfoBDAHeader g_InfoBDA;
@@ -18,17 +23,42 @@ void LoadInfoBDA()
         FreeInfoBDA(g_InfoBDA);  // a path that does not fit: as if there were no file
         return;
     }
+    // A save or a copy cut short by a kill or a power cut may have left its
+    // temporary file beside the drawing file or the file its link leads to.
+    if (!IsStopRequested()) {
+        RemoveSaveLeftovers(szPath);
+        std::string strTarget;
+        if (ResolveLinks(szPath, &strTarget) && strTarget != szPath) RemoveSaveLeftovers(strTarget);
+    }
+
+    // Opened once: what is refused is copied from the very file that was read.
+    const OpenedFile file = OpenRegularFile(szPath);
     InfoBDAReject nReject = INFOBDA_TAKEN;
-    if (LoadInfoBDAFile(szPath, g_InfoBDA, &nReject) || nReject == INFOBDA_MISSING) return;
+    int nCopyErrno = 0;
+    if (file.fd >= 0) {
+        if (LoadInfoBDAFd(file.fd, g_InfoBDA, &nReject)) {
+            close(file.fd);
+            return;
+        }
+    } else {
+        FreeInfoBDA(g_InfoBDA);
+        if (file.kind == FileKind::Regular && (file.nErrno == ENOENT || file.nErrno == ENOTDIR)) return;
+        nReject = file.kind != FileKind::Regular ? INFOBDA_NOT_REGULAR : INFOBDA_CANNOT_OPEN;
+        nCopyErrno = file.nErrno;
+    }
 
     // Refused: the next save of the drawing settings would replace the file,
     // so a copy is made now, before anything else runs, and the operator told.
-    SYSTEMTIME st;
-    GetLocalTime(&st);
+    // What is not a regular file is never copied: there is nothing to keep,
+    // and a pipe or a device could feed a copy without end.
     std::string strCopyPath;
-    int nCopyErrno = 0;
-    KeepRefusedInfoBDA(szPath, st, strCopyPath, nCopyErrno);
-    AfxMessageBox(RefusedInfoBDAMessage(nReject, szPath, strCopyPath, nCopyErrno).c_str(),
+    if (file.fd >= 0) {
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        KeepRefusedInfoBDA(file.fd, file.nSize, szPath, st, strCopyPath, nCopyErrno);
+        close(file.fd);
+    }
+    AfxMessageBox(RefusedInfoBDAMessage(nReject, szPath, strCopyPath, nCopyErrno, file.kind).c_str(),
                   MB_OK | MB_ICONEXCLAMATION);
 }
 

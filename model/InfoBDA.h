@@ -91,6 +91,7 @@ enum InfoBDAReject : int {
     INFOBDA_BAD_PLACEMENT_COUNT, // a placement count negative or beyond its limit
     INFOBDA_SHORT_PLACEMENTS,    // ends inside the placements
     INFOBDA_NO_MEMORY,           // the arrays its counts call for cannot be had
+    INFOBDA_NOT_REGULAR,         // a folder, pipe, device or socket, not a file
 };
 
 // Reads "InfoBDA.dat" of the current directory into g_InfoBDA. A missing
@@ -98,13 +99,19 @@ enum InfoBDAReject : int {
 // refused also leaves the table empty; it is first copied byte for byte
 // beside itself (see KeepRefusedInfoBDA) so no later save can lose it, and
 // one message box tells the operator why it was refused and where the copy is.
+// Something that is not a regular file (a pipe, a device) is refused
+// without being read or copied. First, what an interrupted save left
+// beside the file is removed (RemoveSaveLeftovers).
 void LoadInfoBDA();
 
 // Writes g_InfoBDA to "InfoBDA.dat" of the current directory. The file is
-// replaced only once the new one is complete, so a failed save leaves the
-// previous file whole; a symbolic link stays a link and the file it leads
-// to is replaced, keeping its permission bits. Returns 1 on success, 0 on
-// failure with the operator's reason (Korean, code page 949) in *pstrError.
+// replaced only once the new one is complete and on disk, so a failed or
+// killed save leaves the previous file whole; a symbolic link stays a link
+// and the file it leads to is replaced, keeping its permission bits and,
+// where the program may give them, its owner and group. Something that is
+// not a file (a pipe, a device) is never replaced. Returns 1 on success,
+// 0 on failure with the operator's reason (Korean, code page 949) in
+// *pstrError.
 int SaveInfoBDA(std::string* pstrError = nullptr);
 
 // The same for any path and header. The loader replaces iBDA's content
@@ -112,6 +119,8 @@ int SaveInfoBDA(std::string* pstrError = nullptr);
 // was missing or rejected (iBDA is then all zero); *pnReject says why.
 int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
 int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
+// From an open regular file, read from its start (its offset moves).
+int LoadInfoBDAFd(int fd, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError);
 
 // Frees every array and zeroes the header (under the drawing-data lock).

@@ -11,7 +11,9 @@
 
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
+#include "model/SiteFiles.h"
 #include "platform/Cp949.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemErrorText.h"
 
 namespace {
@@ -315,36 +317,6 @@ std::string SaveErrorText(const char* pszWhatUtf8, int nErrno)
     return strCp949;
 }
 
-// The file a write to strPath lands in: symbolic links followed, a relative
-// target taken from the link's folder. A link whose target does not exist
-// yet names that target (a write would create it). False with errno set
-// when a link cannot be read or the chain does not end (as the system
-// judges it: after 40 links).
-bool ResolveLinks(const std::string& strPath, std::string* pstrFile)
-{
-    std::string strCur = strPath;
-    for (int nHop = 0; nHop <= 40; ++nHop) {
-        struct stat st;
-        if (lstat(strCur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *pstrFile = strCur;
-            return true;
-        }
-        char szTarget[4096];
-        const ssize_t n = readlink(strCur.c_str(), szTarget, sizeof(szTarget));
-        if (n < 0) return false;
-        if (n == 0 || static_cast<size_t>(n) >= sizeof(szTarget)) {
-            errno = n == 0 ? ENOENT : ENAMETOOLONG;
-            return false;
-        }
-        std::string strTarget(szTarget, static_cast<size_t>(n));
-        const size_t nSlash = strCur.rfind('/');
-        if (strTarget[0] != '/' && nSlash != std::string::npos) strTarget = strCur.substr(0, nSlash + 1) + strTarget;
-        strCur = strTarget;
-    }
-    errno = ELOOP;
-    return false;
-}
-
 }  // namespace
 
 int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
@@ -362,54 +334,92 @@ int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
     return 1;
 }
 
-int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
+int LoadInfoBDAFd(int fd, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
 {
-    FILE* fp = std::fopen(pszPath, "rb");
-    const int nOpenErrno = errno;
+    // The stream reads through its own duplicate; the caller keeps fd.
+    const int fdStream = dup(fd);
+    FILE* fp = fdStream >= 0 ? fdopen(fdStream, "rb") : nullptr;
+    if (!fp && fdStream >= 0) close(fdStream);
+    if (fp && std::fseek(fp, 0, SEEK_SET) != 0) {
+        std::fclose(fp);
+        fp = nullptr;
+    }
     const int nResult = LoadInfoBDAStream(fp, iBDA, pnReject);
     if (fp) std::fclose(fp);
-    else if (pnReject && nOpenErrno != ENOENT && nOpenErrno != ENOTDIR) *pnReject = INFOBDA_CANNOT_OPEN;
+    else if (pnReject) *pnReject = INFOBDA_READ_ERROR;
     return nResult;
+}
+
+int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnReject)
+{
+    const OpenedFile file = OpenRegularFile(pszPath);
+    if (file.fd >= 0) {
+        const int nResult = LoadInfoBDAFd(file.fd, iBDA, pnReject);
+        close(file.fd);
+        return nResult;
+    }
+    FreeInfoBDA(iBDA);
+    if (pnReject) {
+        if (file.kind != FileKind::Regular) *pnReject = INFOBDA_NOT_REGULAR;
+        else if (file.nErrno == ENOENT || file.nErrno == ENOTDIR) *pnReject = INFOBDA_MISSING;
+        else *pnReject = INFOBDA_CANNOT_OPEN;
+    }
+    return 0;
 }
 
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError)
 {
     // A linked InfoBDA.dat stays a link: the file it leads to is replaced,
-    // with the new file written in that file's folder so the rename stays on
-    // one file system, and it keeps its permission bits.
+    // with the new file made in that file's folder so the rename stays on
+    // one file system.
     std::string strFile;
     if (!ResolveLinks(pszPath, &strFile)) {
         if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 링크를 따라가지 못했습니다", errno);
         return 0;
     }
-    mode_t nMode = 0644;
+    const char* const pszReplaceFailed = "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다";
     struct stat st;
-    if (stat(strFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)) nMode = st.st_mode & 07777;
+    const bool bOld = stat(strFile.c_str(), &st) == 0;
+    // Only a file is ever replaced: a pipe or a device the name leads to
+    // (as root, a device node would go) stays. A folder fails at the rename.
+    if (bOld && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        if (pstrError) {
+            Utf8ToCp949(std::string(pszReplaceFailed) + ": " + NotRegularFileText(FileKindOfMode(st.st_mode)),
+                        *pstrError);
+        }
+        return 0;
+    }
+    const bool bOldFile = bOld && S_ISREG(st.st_mode);
 
-    std::string strTemp = strFile + ".XXXXXX";
-    const int fd = mkstemp(strTemp.data());
-    if (fd < 0) {
+    CNewSiteFile file;
+    if (file.Create(strFile, 0600) < 0) {
         if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 옆에 새 파일을 만들지 못했습니다", errno);
         return 0;
     }
-    const char* const pszWriteFailed = "새 파일에 쓰지 못했습니다";
+    // The new file takes the old one's owner and group where the program
+    // may give them (as root, or as the owner for a group of its own), so
+    // whoever could use the file still can. The mode comes after: a change
+    // of owner clears set-id bits.
+    if (bOldFile && fchown(file.Fd(), st.st_uid, st.st_gid) != 0) {
+        // Not the program's to give (EPERM): the file becomes its own, as
+        // any new file would; the save goes on.
+    }
     // Where the file system keeps no permissions the save goes on without them.
-    fchmod(fd, nMode);
-    FILE* fp = fdopen(fd, "wb");
+    fchmod(file.Fd(), bOldFile ? (st.st_mode & 07777) : 0644);
+
+    const char* const pszWriteFailed = "새 파일에 쓰지 못했습니다";
+    // The stream writes through its own duplicate; the first failure's
+    // error is the one reported.
+    const int fdStream = dup(file.Fd());
+    FILE* fp = fdStream >= 0 ? fdopen(fdStream, "wb") : nullptr;
     if (!fp) {
         if (pstrError) *pstrError = SaveErrorText(pszWriteFailed, errno);
-        close(fd);
-        unlink(strTemp.c_str());
+        if (fdStream >= 0) close(fdStream);
         return 0;
     }
-    // The first failure's error is the one reported.
     bool bOk = WriteAll(fp, iBDA);
     int nErr = bOk ? 0 : errno;
     if (std::fflush(fp) != 0 && bOk) {
-        bOk = false;
-        nErr = errno;
-    }
-    if (bOk && fsync(fileno(fp)) != 0) {
         bOk = false;
         nErr = errno;
     }
@@ -417,14 +427,16 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
         bOk = false;
         nErr = errno;
     }
-    std::string strErr = bOk ? std::string() : SaveErrorText(pszWriteFailed, nErr);
-    if (bOk && std::rename(strTemp.c_str(), strFile.c_str()) != 0) {
+    if (bOk && !file.Sync()) {
         bOk = false;
-        strErr = SaveErrorText("InfoBDA.dat 를 새 파일로 바꾸지 못했습니다", errno);
+        nErr = errno;
     }
     if (!bOk) {
-        unlink(strTemp.c_str());
-        if (pstrError) *pstrError = strErr;
+        if (pstrError) *pstrError = SaveErrorText(pszWriteFailed, nErr);
+        return 0;
+    }
+    if (!file.Replace()) {
+        if (pstrError) *pstrError = SaveErrorText(pszReplaceFailed, errno);
         return 0;
     }
     return 1;

@@ -1,9 +1,9 @@
 #include "model/InfoBDARefused.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "model/SiteFiles.h"
@@ -12,12 +12,15 @@
 
 namespace {
 
-bool CopyAll(int fdIn, int fdOut)
+// Copies bytes [0, nSize) of fdIn; what the file gained after it was
+// opened, or what a file that never ends would still give, is not copied.
+bool CopyAll(int fdIn, int64_t nSize, int fdOut)
 {
     char buf[65536];
-    for (;;) {
-        const ssize_t nRead = read(fdIn, buf, sizeof(buf));
-        if (nRead == 0) return true;
+    for (int64_t nPos = 0; nPos < nSize;) {
+        const size_t nWant = static_cast<size_t>(std::min<int64_t>(nSize - nPos, sizeof(buf)));
+        const ssize_t nRead = pread(fdIn, buf, nWant, static_cast<off_t>(nPos));
+        if (nRead == 0) return true;  // the file shrank meanwhile: what is there is copied
         if (nRead < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -30,7 +33,9 @@ bool CopyAll(int fdIn, int fdOut)
             }
             nDone += nWritten;
         }
+        nPos += nRead;
     }
+    return true;
 }
 
 std::string CopyErrorText(int nErrno)
@@ -40,12 +45,18 @@ std::string CopyErrorText(int nErrno)
     return SystemErrorText(nErrno);
 }
 
-std::string ComposeMessage(InfoBDAReject nReject, const std::string& strPath, const std::string& strCopyPath,
-                           int nCopyErrno)
+std::string ComposeMessage(InfoBDAReject nReject, FileKind kind, const std::string& strPath,
+                           const std::string& strCopyPath, int nCopyErrno)
 {
-    std::string str = "도면 파일을 읽을 수 없어 도면 없이 시작합니다.\n파일: " + strPath +
-                      "\n이유: " + InfoBDARejectText(nReject) + "\n\n";
-    if (!strCopyPath.empty()) {
+    const std::string strReason =
+        nReject == INFOBDA_NOT_REGULAR ? NotRegularFileText(kind) + "." : std::string(InfoBDARejectText(nReject));
+    std::string str = "도면 파일을 읽을 수 없어 도면 없이 시작합니다.\n파일: " + strPath + "\n이유: " + strReason + "\n\n";
+    if (nReject == INFOBDA_NOT_REGULAR) {
+        // Nothing to keep, and a save never replaces it: it must be moved
+        // away by hand before the drawing settings can be saved.
+        str += "일반 파일이 아니므로 복사본은 만들지 않았습니다.\n이것을 치우기 전에는 배경 도면 설정을 "
+               "저장할 수 없습니다.";
+    } else if (!strCopyPath.empty()) {
         str += "원래 파일과 똑같은 복사본을 다음 위치에 보관했습니다:\n" + strCopyPath +
                "\n배경 도면 설정을 닫으면 원래 파일은 새 내용으로 바뀌지만 복사본은 그대로 남습니다.";
     } else {
@@ -58,29 +69,31 @@ std::string ComposeMessage(InfoBDAReject nReject, const std::string& strPath, co
 
 }  // namespace
 
-int KeepRefusedInfoBDA(const char* pszPath, const SYSTEMTIME& st, std::string& strCopyPath, int& nErrno)
+int KeepRefusedInfoBDA(int fdIn, int64_t nSize, const char* pszPath, const SYSTEMTIME& st, std::string& strCopyPath,
+                       int& nErrno)
 {
     strCopyPath.clear();
     nErrno = 0;
-    const int fdIn = open(pszPath, O_RDONLY | O_CLOEXEC);
-    if (fdIn < 0) {
+    CNewSiteFile copy;
+    if (copy.Create(pszPath, 0644) < 0 || !CopyAll(fdIn, nSize, copy.Fd()) ||
+        !copy.PublishBeside("damaged", st, strCopyPath)) {
         nErrno = errno;
         return 0;
     }
-    std::string strName;
-    const int fdOut = CreateBesideFile(pszPath, "damaged", st, strName);
-    if (fdOut < 0) {
-        nErrno = errno;
-        close(fdIn);
-        return 0;
-    }
-    const bool bCopied = CopyAll(fdIn, fdOut);
-    const int nCopied = FinishBesideFile(fdOut, strName, bCopied);
-    nErrno = nCopied ? 0 : errno;
-    close(fdIn);
-    if (!nCopied) return 0;
-    strCopyPath = strName;
     return 1;
+}
+
+int KeepRefusedInfoBDA(const char* pszPath, const SYSTEMTIME& st, std::string& strCopyPath, int& nErrno)
+{
+    const OpenedFile file = OpenRegularFile(pszPath);
+    if (file.fd < 0) {
+        strCopyPath.clear();
+        nErrno = file.kind != FileKind::Regular ? EINVAL : file.nErrno;
+        return 0;
+    }
+    const int nResult = KeepRefusedInfoBDA(file.fd, file.nSize, pszPath, st, strCopyPath, nErrno);
+    close(file.fd);
+    return nResult;
 }
 
 const char* InfoBDARejectText(InfoBDAReject nReject)
@@ -89,6 +102,7 @@ const char* InfoBDARejectText(InfoBDAReject nReject)
     case INFOBDA_TAKEN: return "";
     case INFOBDA_MISSING: return "파일이 없습니다.";
     case INFOBDA_CANNOT_OPEN: return "파일을 열 수 없습니다.";
+    case INFOBDA_NOT_REGULAR: return "일반 파일이 아닙니다.";
     case INFOBDA_READ_ERROR: return "파일을 읽는 중 오류가 났습니다.";
     case INFOBDA_SHORT_HEADER: return "파일이 너무 짧습니다 (머리 부분이 잘려 있습니다).";
     case INFOBDA_BAD_COUNT: return "도면 개수가 불가능한 값입니다 (음수이거나 한도를 넘습니다).";
@@ -102,10 +116,10 @@ const char* InfoBDARejectText(InfoBDAReject nReject)
 }
 
 std::string RefusedInfoBDAMessage(InfoBDAReject nReject, const char* pszPath, const std::string& strCopyPath,
-                                  int nCopyErrno)
+                                  int nCopyErrno, FileKind kind)
 {
     const std::string strCopy = strCopyPath.empty() ? strCopyPath : SitePathForMessage(strCopyPath);
     std::string strCp949;
-    Utf8ToCp949(ComposeMessage(nReject, SitePathForMessage(pszPath), strCopy, nCopyErrno), strCp949);
+    Utf8ToCp949(ComposeMessage(nReject, kind, SitePathForMessage(pszPath), strCopy, nCopyErrno), strCp949);
     return strCp949;
 }

@@ -11,15 +11,14 @@ int KeepUnsavedInfoBDA(const char* pszPath, const InfoBDAHeader& iBDA, const SYS
 {
     strCopyPath.clear();
     nErrno = 0;
-    std::string strName;
-    const int fd = CreateBesideFile(pszPath, "unsaved", st, strName);
-    if (fd < 0) {
+    CNewSiteFile copy;
+    if (copy.Create(pszPath, 0644) < 0) {
         nErrno = errno;
         return 0;
     }
     // The stream writes through its own duplicate, so the descriptor stays
-    // ours to finish (sync, close, or remove the partial file).
-    const int fdStream = dup(fd);
+    // the new file's to finish.
+    const int fdStream = dup(copy.Fd());
     FILE* fp = fdStream >= 0 ? fdopen(fdStream, "wb") : nullptr;
     if (!fp && fdStream >= 0) close(fdStream);
     bool bWritten = fp && WriteInfoBDAStream(fp, iBDA);
@@ -28,11 +27,13 @@ int KeepUnsavedInfoBDA(const char* pszPath, const InfoBDAHeader& iBDA, const SYS
         bWritten = false;
         nWriteErrno = errno;
     }
-    errno = nWriteErrno;
-    if (!FinishBesideFile(fd, strName, bWritten)) {
+    if (!bWritten) {
+        nErrno = nWriteErrno;
+        return 0;
+    }
+    if (!copy.PublishBeside("unsaved", st, strCopyPath)) {
         nErrno = errno;
         return 0;
     }
-    strCopyPath = strName;
     return 1;
 }

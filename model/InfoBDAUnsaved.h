@@ -11,6 +11,7 @@
 // "<name>.unsaved-YYYYMMDD-HHMMSS" from the time st, or with "-2", "-3", ...
 // appended while that name is taken; an existing file is never touched.
 // Returns 1 with the new file's path in strCopyPath once it is complete on
-// disk; 0 with the system error in nErrno, leaving no partial file.
+// disk; 0 with the system error in nErrno. The name appears only once the
+// file is whole: a failure or a kill on the way leaves nothing under it.
 int KeepUnsavedInfoBDA(const char* pszPath, const InfoBDAHeader& iBDA, const SYSTEMTIME& st,
                        std::string& strCopyPath, int& nErrno);

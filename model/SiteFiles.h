@@ -1,23 +1,73 @@
 #pragma once
-// Files the program makes beside a site file (a refused drawing file's
-// copy, drawings that could not be saved at a stop), and naming a site file
-// in an operator message.
+// Files the program writes beside a site file (a refused drawing file's
+// copy, drawings that could not be saved at a stop, the new drawing file of
+// a save), and naming a site file in an operator message.
+//
+// A file written here appears under its final name only once it is whole
+// and on disk, so a kill or a power cut in the middle leaves nothing that
+// looks complete. Until then it has no name at all (an unnamed file in the
+// folder); where the file system has no unnamed files it carries a
+// temporary name "<file name>.saving-XXXXXX", which the next start removes
+// (RemoveSaveLeftovers).
 #include <string>
 
 #include "platform/TimeUtil.h"
 
-// Creates a new, empty file beside pszPath named
-// "<path>.<pszTag>-YYYYMMDD-HHMMSS" from the time st, or with "-2", "-3", ...
-// appended while that name is taken: an existing file, an earlier copy
-// included, is never opened, let alone overwritten. Returns the file's
-// descriptor (write-only) with its name in strName; -1 with errno set.
-int CreateBesideFile(const char* pszPath, const char* pszTag, const SYSTEMTIME& st, std::string& strName);
+// Tests only: write through temporary names, as on a file system without
+// unnamed files.
+extern bool g_bNoUnnamedFiles;
 
-// Completes a file made by CreateBesideFile once everything is written
-// (bWritten): its contents and its directory entry reach the disk, and the
-// descriptor is closed. 1 when the file is complete on disk; 0 with errno
-// set, the file then removed so no partial copy stays behind.
-int FinishBesideFile(int fd, const std::string& strName, bool bWritten);
+class CNewSiteFile {
+public:
+    CNewSiteFile() = default;
+    ~CNewSiteFile();  // an unfinished file is discarded
+    CNewSiteFile(const CNewSiteFile&) = delete;
+    CNewSiteFile& operator=(const CNewSiteFile&) = delete;
+
+    // Starts a new, empty file in the folder of strBeside with the
+    // permission bits nMode (less the umask). The descriptor (write-only),
+    // or -1 with errno set.
+    int Create(const std::string& strBeside, unsigned nMode);
+    int Fd() const { return m_fd; }
+
+    // Brings everything written to the disk. 1, or 0 with errno set.
+    int Sync();
+
+    // Syncs the file and gives it the first free name
+    // "<strBeside>.<pszTag>-YYYYMMDD-HHMMSS" from the time st, or with "-2",
+    // "-3", ... appended while that name is taken: an existing file, an
+    // earlier copy included, is never replaced. The folder is synced after.
+    // 1 with the name in strName; 0 with errno set, the file discarded.
+    int PublishBeside(const char* pszTag, const SYSTEMTIME& st, std::string& strName);
+
+    // Syncs the file and renames it over strBeside, replacing what was
+    // there in one step, then syncs the folder. 1; 0 with errno set, the file
+    // discarded and strBeside as it was.
+    int Replace();
+
+    // Closes and removes the file, unless it was given its final name.
+    void Discard();
+
+private:
+    int LinkTo(const std::string& strName);
+
+    int m_fd = -1;
+    bool m_bSynced = false;
+    std::string m_strBeside;  // the site file it is made beside
+    std::string m_strTemp;    // its temporary name; empty while it has none
+};
+
+// Removes what an interrupted write left beside strPath: regular files
+// named exactly "<file name>.saving-" and six letters or digits. Nothing
+// else is touched.
+void RemoveSaveLeftovers(const std::string& strPath);
+
+// The file a write to strPath lands in: symbolic links followed, a relative
+// target taken from the link's folder. A link whose target does not exist
+// yet names that target (a write would create it). False with errno set
+// when a link cannot be read or the chain does not end (as the system
+// judges it: after 40 links).
+bool ResolveLinks(const std::string& strPath, std::string* pstrFile);
 
 // The path as an operator message (UTF-8, later code page 949) can show
 // it: the path itself, or, when code page 949 cannot hold a folder's name,

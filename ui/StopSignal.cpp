@@ -4,24 +4,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/StopRequest.h"
+#include "platform/StopSignalHandler.h"
 #include "ui/Parvio.h"
 
 namespace {
 
-int s_fdSignal[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    // Only async-signal-safe steps; the window thread does the rest.
-    RequestStop();
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(s_fdSignal[0], &c, 1);
-}
+bool s_bInstalled = false;
 
 void CloseMainWindow()
 {
@@ -43,18 +33,16 @@ void CloseMainWindow()
 
 void InstallStopSignalHandlers()
 {
-    if (s_fdSignal[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_fdSignal) != 0) return;
-    auto* pNotifier = new QSocketNotifier(s_fdSignal[1], QSocketNotifier::Read, qApp);
-    QObject::connect(pNotifier, &QSocketNotifier::activated, qApp, [] {
-        char c;
-        [[maybe_unused]] ssize_t n = ::read(s_fdSignal[1], &c, 1);
-        CloseMainWindow();
+    if (s_bInstalled) return;
+    InstallStopSignalHandler();
+    const int fd = OpenStopWakeChannel();
+    if (fd < 0) return;
+    s_bInstalled = true;
+    auto* pNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, qApp);
+    QObject::connect(pNotifier, &QSocketNotifier::activated, qApp, [fd] {
+        // However many signals came, one close answers them all.
+        if (DrainStopWakeChannel(fd)) CloseMainWindow();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = &OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    // A stop that came before the channel existed left no wake-up in it.
+    if (IsStopRequested()) QTimer::singleShot(0, qApp, &CloseMainWindow);
 }

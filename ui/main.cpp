@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/StopRequest.h"
+#include "platform/StopSignalHandler.h"
 #include "platform/qt/QtMessageBox.h"
 #include "ui/Parvio.h"
 #include "ui/StopSignal.h"
@@ -10,6 +11,11 @@ CParvioApp theApp;
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a stop from the first moment on ends the program
+    // cleanly (status 0, before any port, board connection or file write)
+    // instead of killing it, even from a starter that left the signals
+    // blocked. The window thread joins once it exists.
+    InstallStopSignalHandler();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Parvio"));
     QApplication::setApplicationName(QStringLiteral("Parvio"));

@@ -78,6 +78,24 @@ inline int CountOwnThreads()
     return n;
 }
 
+// The first of two consecutive loopback ports that are both free now.
+inline int FreePortPair()
+{
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        CLoopbackListener probe;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(probe.Port() + 1));
+        const bool bFree = probe.Port() > 0 && probe.Port() < 65535 &&
+                           ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        ::close(fd);
+        if (bFree) return probe.Port();
+    }
+    return CLoopbackListener().Port();
+}
+
 class CTestApp : public CParvioApp {
 public:
     int m_bSocketFail = 0;
@@ -105,9 +123,9 @@ protected:
                            QString::fromStdString(m_config.Path().string()));
         QApplication::setOrganizationName(QStringLiteral("Parvio"));
         QApplication::setApplicationName(QStringLiteral("Parvio"));
-        // Controller ports of this test: a free port and the one after it.
-        CLoopbackListener probe;
-        g_nCCMPortBase = probe.Port() - 1;
+        // Controller ports of this test: a free port and the one after it
+        // (the demo site has two controllers), both free when looked at.
+        g_nCCMPortBase = FreePortPair() - 1;
         m_app.m_nBoardPort = m_board.Port();
         // A copy of the application of this test only: its own instance lock.
         m_strInstanceName = "parvio-test" + m_config.Path().string();

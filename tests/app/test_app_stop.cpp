@@ -1,6 +1,6 @@
 // A stop of the program (SIGTERM, SIGINT) while something would wait for the
-// operator: start-up's boxes, drawing settings that cannot be saved. And a
-// second copy of the program on the same machine.
+// operator: start-up's boxes, drawing settings that cannot be saved; a burst
+// of stop signals. And a second copy of the program on the same machine.
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -18,6 +18,7 @@
 #include "platform/Cp949.h"
 #include "platform/LogHook.h"
 #include "platform/qt/QtMessageBox.h"
+#include "support/HangWatch.h"
 #include "ui/Resource.h"
 #include "ui/StopSignal.h"
 
@@ -133,6 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [](const std::string& strShown) { EXPECT_EQ(strShown, STR_ALREADY_RUNNING); }}),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// A supervisor repeats its SIGTERM while the window thread is busy elsewhere:
+// no signal waits for that thread, and its loop, once it runs, closes the
+// main window as for one stop.
+TEST_F(CAppTest, ABurstOfStopSignalsNeverBlocksAndClosesTheMainWindow)
+{
+    InstallStopSignalHandlers();
+    UseDemoSite();
+    CMainFrame* pFrame = Start();
+    ASSERT_NE(pFrame, nullptr);
+    QPointer<CMainFrame> pWatch(pFrame);
+
+    {
+        CHangWatch watch("a burst of stop signals");
+        // Far more than any pipe or socket buffer holds, all before the
+        // window thread reads any of it.
+        for (int i = 0; i < 200000; ++i) ::raise(SIGTERM);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return pWatch.isNull();
+    }));
+    EXPECT_EQ(g_pManNetCommPoll, nullptr);
+}
 
 // A second copy says so and ends before it has loaded, opened, connected
 // or written anything; once the first copy has ended, a copy starts.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,11 @@
 #include "model/DevTable.h"
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
+#include "support/HangWatch.h"
 #include "support/TempDir.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,20 +96,65 @@ TEST_F(DevTableTest, ReadsTheTextOfCcm3FromTheCurrentDirectory)
     EXPECT_EQ(CountLGM(), 1);
 }
 
-TEST_F(DevTableTest, ATextThatCannotBeReadStillCreatesItsCcm)
+// A text that is there but cannot be read still creates its CCM, with
+// nothing under it, and the operator is told which file and why. Whatever
+// stands under the name (a folder, a pipe nobody writes, a link to a device
+// that never ends), start-up neither waits nor reads without end.
+TEST_F(DevTableTest, ATextThatCannotBeReadStillCreatesItsCcmAndIsNamed)
 {
     CTempDir dir;
-    std::filesystem::create_directory(dir.Path() / "DebugData_CCM5.txt");  // exists, reads nothing
-    dir.Write("DebugData_CCM1.txt", "");
-    {
-        CCurrentDirGuard cwd(dir.Path());
-        LoadDebugData();
+    struct Case {
+        int n;  // CCM number
+        std::function<void(const std::string& strPath)> make;
+        const char* pszWhy;
+    };
+    std::vector<Case> cases = {
+        {2, [](const std::string& strPath) { ASSERT_EQ(mkfifo(strPath.c_str(), 0644), 0); },
+         "일반 파일이 아니라 이름 있는 파이프(FIFO)입니다"},
+        {3, [](const std::string& strPath) { std::filesystem::create_symlink("/dev/zero", strPath); },
+         "일반 파일이 아니라 장치 파일(문자 장치)입니다"},
+        {5, [](const std::string& strPath) { std::filesystem::create_directory(strPath); }, "파일이 아니라 폴더입니다"},
+    };
+    // Root reads any file, so this case needs an ordinary user.
+    if (geteuid() != 0)
+        cases.push_back({4, [](const std::string& strPath) {
+                             std::ofstream(strPath) << "SCM\n001\n";
+                             std::filesystem::permissions(strPath, std::filesystem::perms::none);
+                         },
+                         "권한이 없습니다 (오류 13)"});
+    dir.Write("DebugData_CCM1.txt", "");  // read, and empty: no box
+    for (const Case& tc : cases) tc.make(dir.File("DebugData_CCM" + std::to_string(tc.n) + ".txt"));
+
+    for (const bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "during a stop" : "at start");
+        ResetDevTable();
+        if (bStop) RequestStop();
+        CMessageBoxRecorder boxes;
+        {
+            CHangWatch watch("LoadDebugData over texts that are no files");
+            CCurrentDirGuard cwd(dir.Path());
+            LoadDebugData();
+        }
+        ClearStopRequest();
+        EXPECT_EQ(T().nCCM, static_cast<int>(cases.size()) + 1);
+        for (const int c : {0, 1, 2, 3, 4}) {
+            if (c == 3 && cases.size() < 4) continue;
+            EXPECT_EQ(T().stCCM[c].bUse, 1) << c;
+            EXPECT_EQ(T().nSCM[c], 0) << c;
+        }
+        // One box per text that could not be read, in CCM order; none
+        // while the program stops.
+        std::vector<const Case*> order;
+        for (const Case& tc : cases) order.push_back(&tc);
+        std::sort(order.begin(), order.end(), [](const Case* a, const Case* b) { return a->n < b->n; });
+        const auto texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), bStop ? 0u : order.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(Cp949ToUtf8(texts[i]),
+                      "설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다.\n파일: " +
+                          dir.File("DebugData_CCM" + std::to_string(order[i]->n) + ".txt") + "\n이유: " +
+                          order[i]->pszWhy + "\n");
     }
-    EXPECT_EQ(T().nCCM, 2);
-    EXPECT_EQ(T().stCCM[0].bUse, 1);
-    EXPECT_EQ(T().stCCM[4].bUse, 1);
-    EXPECT_EQ(T().nSCM[0], 0);
-    EXPECT_EQ(T().nSCM[4], 0);
 }
 
 TEST_F(DevTableTest, APathThatDoesNotFitCountsAsMissing)
@@ -210,6 +261,8 @@ TEST_F(DevTableTest, ParsingRulesAndMessages)
              EXPECT_EQ(T().stUSM[0][2][4].bUse, 1);
              EXPECT_EQ(CountUSM(), 1);
          }},
+        {"a NUL byte inside a line keeps the numbers of the lines after it",
+         std::string("SCM\n1\nUSM\nab") + '\0' + "cd\n200 1 0 129 300 100 05 03\n", {{5, STR_ERR_USM_ID}}, [] {}},
         {"a byte-order mark before a device line in the first section",
          "\xEF\xBB\xBF" "005 00000042 0 130 300 100 05 03\n", {}, [] {
              EXPECT_EQ(T().stUSM[0][0][4].nSN, 42);

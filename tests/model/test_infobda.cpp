@@ -6,10 +6,13 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "model/InfoBDA.h"
 #include "model/InfoBDAFixture.h"
+#include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "support/TempDir.h"
 
@@ -201,10 +204,10 @@ TEST_F(InfoBDATest, UntrustworthyFilesAreRejectedWhole)
     EXPECT_EQ(LoadInfoBDAFile(m_dir.File("absent.dat").c_str(), m_back, &nReject), 0);
     EXPECT_EQ(nReject, INFOBDA_MISSING);
     EXPECT_EQ(m_back.pBDI, nullptr);
-    // A folder where the file should be: there, but nothing can be read.
+    // A folder where the file should be: there, but not a file to read.
     std::filesystem::create_directory(m_dir.File("folder.dat"));
     EXPECT_EQ(LoadInfoBDAFile(m_dir.File("folder.dat").c_str(), m_back, &nReject), 0);
-    EXPECT_EQ(nReject, INFOBDA_READ_ERROR);
+    EXPECT_EQ(nReject, INFOBDA_NOT_REGULAR);
     EXPECT_EQ(LoadInfoBDAFile(m_dir.File("InfoBDA.dat").c_str(), m_back, &nReject), 1);
     EXPECT_EQ(nReject, INFOBDA_TAKEN);
 }
@@ -349,6 +352,50 @@ TEST_F(InfoBDATest, SaveThroughALinkReplacesTheFileItLeadsToAndKeepsItsMode)
         ASSERT_EQ(LoadInfoBDAFile((site / "InfoBDA.dat").c_str(), m_back), 1);
         EXPECT_EQ(m_back.pBDI[0].nDI, 3);
     }
+}
+
+// InfoBDA.dat may lead into another file system (here a tmpfs): the file
+// there is replaced, keeps its mode and, where the program may give them,
+// its owner and group, and nothing is left beside it or the link; so it
+// is whether the new file starts unnamed or under a temporary name.
+TEST_F(InfoBDATest, SaveIntoAnotherFileSystemKeepsOwnerGroupAndMode)
+{
+    namespace fs = std::filesystem;
+    if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+    BuildSmallTable(m_h);
+    // Root gives any owner; an ordinary user keeps its own.
+    const uid_t nUid = geteuid() == 0 ? 4321 : geteuid();
+    const gid_t nGid = geteuid() == 0 ? 4322 : getegid();
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed ? "temporary names" : "unnamed files");
+        g_bNoUnnamedFiles = bNamed;
+        std::string strShm = "/dev/shm/parvio-test-XXXXXX";
+        ASSERT_NE(mkdtemp(strShm.data()), nullptr);
+        struct RemoveAfter {
+            fs::path dir;
+            ~RemoveAfter() { std::error_code ec; fs::remove_all(dir, ec); }
+        } removeAfter{strShm};
+        const fs::path data = strShm, site = m_dir.Path() / "site";
+        fs::create_directories(site);
+        WriteBytes((data / "plan.dat").string(), {1, 2, 3});
+        ASSERT_EQ(chown((data / "plan.dat").c_str(), nUid, nGid), 0);
+        ASSERT_EQ(chmod((data / "plan.dat").c_str(), 0640), 0);
+        fs::create_symlink(data / "plan.dat", site / "InfoBDA.dat");
+
+        std::string strErr;
+        EXPECT_EQ(SaveInfoBDAFile((site / "InfoBDA.dat").c_str(), m_h, &strErr), 1) << Cp949ToUtf8(strErr);
+        struct stat st {};
+        ASSERT_EQ(stat((data / "plan.dat").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nUid);
+        EXPECT_EQ(st.st_gid, nGid);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(static_cast<int64_t>(st.st_size), InfoBDAFileLength(m_h));
+        EXPECT_TRUE(fs::is_symlink(site / "InfoBDA.dat"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+        fs::remove_all(site);
+    }
+    g_bNoUnnamedFiles = false;
 }
 
 TEST_F(InfoBDATest, GrowthKeepsRecordsAndStopsAtTheLimit)

@@ -2,6 +2,7 @@
 // anything can save over it, and told to the operator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,8 +21,10 @@
 #include "model/InfoBDAFixture.h"
 #include "model/InfoBDARefused.h"
 #include "model/InfoBDAUnsaved.h"
+#include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "support/HangWatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -175,24 +181,32 @@ TEST(InfoBDARefused, CopyNeverReplacesAFileOfTheSameName)
          },
          SmallFile()},
     };
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.pszTag);
-        CTempDir dir;
-        const std::string strPath = dir.File("InfoBDA.dat");
-        const std::string strFirst = strPath + "." + kind.pszTag + "-20240102-030405";
-        dir.Write("InfoBDA.dat", "damaged");
-        dir.Write(std::filesystem::path(strFirst).filename().string(), "earlier");
-        std::string strCopy;
-        int nErrno = -1;
-        ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
-        EXPECT_EQ(strCopy, strFirst + "-2");
-        EXPECT_EQ(nErrno, 0);
-        ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
-        EXPECT_EQ(strCopy, strFirst + "-3");
-        EXPECT_EQ(ReadFileBytes(strFirst), Bytes({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
-        EXPECT_EQ(ReadFileBytes(strCopy), kind.expected);
-        EXPECT_EQ(ReadFileBytes(strPath), Bytes({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
+    // Both ways a new file gets its name: from no name at all, or from a
+    // temporary one where the file system has no unnamed files.
+    for (const bool bNamed : {false, true}) {
+        g_bNoUnnamedFiles = bNamed;
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.pszTag) + (bNamed ? ", temporary names" : ", unnamed files"));
+            CTempDir dir;
+            const std::string strPath = dir.File("InfoBDA.dat");
+            const std::string strFirst = strPath + "." + kind.pszTag + "-20240102-030405";
+            dir.Write("InfoBDA.dat", "damaged");
+            dir.Write(std::filesystem::path(strFirst).filename().string(), "earlier");
+            std::string strCopy;
+            int nErrno = -1;
+            ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
+            EXPECT_EQ(strCopy, strFirst + "-2");
+            EXPECT_EQ(nErrno, 0);
+            ASSERT_EQ(kind.keep(strPath, strCopy, nErrno), 1);
+            EXPECT_EQ(strCopy, strFirst + "-3");
+            EXPECT_EQ(ReadFileBytes(strFirst), Bytes({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+            EXPECT_EQ(ReadFileBytes(strCopy), kind.expected);
+            EXPECT_EQ(ReadFileBytes(strPath), Bytes({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
+            // Nothing else is left in the folder.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 4);
+        }
     }
+    g_bNoUnnamedFiles = false;
     FreeInfoBDA(*pTable);
     delete pTable;
 }
@@ -218,12 +232,6 @@ TEST(InfoBDARefused, CopyThatCannotBeMadeIsSaidAndLeavesNothingBehind)
              ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
          },
          [&] { setrlimit(RLIMIT_FSIZE, &oldLimit); }, "파일 크기 제한에 걸렸습니다"},
-        {"a folder where the file should be",
-         [](RefusedSite& site) {
-             std::filesystem::remove(site.File());
-             std::filesystem::create_directory(site.File());
-         },
-         [] {}, "파일이 아니라 폴더입니다"},
     };
     // Root writes into read-only folders, so this case needs an ordinary user.
     if (geteuid() != 0)
@@ -276,4 +284,155 @@ TEST(InfoBDARefused, FolderNameOutsideCodePage949StillNamesTheCopy)
         << Cp949ToUtf8(texts[0]);
     EXPECT_NE(texts[0].find(Cp949("파일이 너무 짧습니다")), std::string::npos);
     FreeInfoBDA(g_InfoBDA);
+}
+
+// Something that is not a file in the drawing file's place (a folder, a
+// pipe nobody writes, a link to a device that never ends) is refused without
+// waiting or reading, nothing of it is copied, the message says what it is,
+// and a save never replaces it.
+TEST(InfoBDARefused, SomethingThatIsNoFileIsRefusedUncopiedAndNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* pszName;
+        std::function<void(const std::string& strPath)> make;
+        const char* pszWhat;
+        const char* pszSaveWhy;  // the save's reason
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const std::string& strPath) { fs::create_directory(strPath); }, "파일이 아니라 폴더입니다",
+         "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다: 파일이 아니라 폴더입니다 (오류 21)"},
+        {"named pipe", [](const std::string& strPath) { ASSERT_EQ(mkfifo(strPath.c_str(), 0644), 0); },
+         "일반 파일이 아니라 이름 있는 파이프(FIFO)입니다",
+         "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다: 일반 파일이 아니라 이름 있는 파이프(FIFO)입니다"},
+        {"link to an endless device", [](const std::string& strPath) { fs::create_symlink("/dev/urandom", strPath); },
+         "일반 파일이 아니라 장치 파일(문자 장치)입니다", nullptr},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        RefusedSite site;
+        tc.make(site.File());
+        const auto before = std::distance(fs::directory_iterator(site.Path()), fs::directory_iterator());
+        CMessageBoxRecorder boxes;
+        {
+            CHangWatch watch(std::string("loading InfoBDA.dat that is a ") + tc.pszName);
+            LoadInfoBDA();
+        }
+        EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
+        EXPECT_EQ(std::distance(fs::directory_iterator(site.Path()), fs::directory_iterator()), before);
+        const auto texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(Cp949ToUtf8(texts[0]), "도면 파일을 읽을 수 없어 도면 없이 시작합니다.\n파일: " +
+                                             (fs::current_path() / "InfoBDA.dat").string() + "\n이유: " +
+                                             tc.pszWhat +
+                                             ".\n\n일반 파일이 아니므로 복사본은 만들지 않았습니다.\n이것을 치우기 "
+                                             "전에는 배경 도면 설정을 저장할 수 없습니다.");
+        if (!tc.pszSaveWhy) continue;  // the system's own devices are never written to, not even to try
+        BuildSmallTable(g_InfoBDA);
+        std::string strErr;
+        EXPECT_EQ(SaveInfoBDA(&strErr), 0);
+        EXPECT_EQ(Cp949ToUtf8(strErr), tc.pszSaveWhy);
+        EXPECT_EQ(std::distance(fs::directory_iterator(site.Path()), fs::directory_iterator()), before);
+    }
+
+    // A device node the link leads to stays a device: as root a rename
+    // would replace it. Made here, so no device of the system is at stake.
+    CTempDir dir;
+    const std::string strNode = dir.File("zero");
+    if (mknod(strNode.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) GTEST_SKIP() << "no device nodes here";
+    fs::create_symlink(strNode, dir.File("InfoBDA.dat"));
+    InfoBDAHeader* pTable = new InfoBDAHeader{};
+    BuildSmallTable(*pTable);
+    std::string strErr;
+    EXPECT_EQ(SaveInfoBDAFile(dir.File("InfoBDA.dat").c_str(), *pTable, &strErr), 0);
+    EXPECT_EQ(Cp949ToUtf8(strErr), "InfoBDA.dat 를 새 파일로 바꾸지 못했습니다: 일반 파일이 아니라 장치 파일(문자 장치)입니다");
+    EXPECT_TRUE(fs::is_character_file(strNode));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+    FreeInfoBDA(*pTable);
+    delete pTable;
+}
+
+// A write killed half-way (here by the kernel itself, at a file-size limit
+// with SIGXFSZ left to its default action) leaves no file under a name that
+// promises a whole one: not the copies beside the drawing file, not the
+// drawing file itself, which keeps its old bytes. Where the file system
+// has no unnamed files, the temporary name it leaves is removed by the next
+// start, and nothing else is.
+TEST(InfoBDARefused, AWriteKilledHalfWayLeavesNothingThatLooksWhole)
+{
+    namespace fs = std::filesystem;
+    const Bytes old = SmallFile();
+    Bytes big(400 * 1024, 0x5A);  // a refused file larger than the limit
+    struct Write {
+        const char* pszName;
+        const Bytes* pFile;  // InfoBDA.dat before
+        std::function<void(const std::string& strPath)> run;  // in the child; dies half-way
+    };
+    // A table whose file is larger than the limit (the children never free it).
+    const auto bigTable = [] {
+        InfoBDAHeader* pTable = new InfoBDAHeader{};
+        BuildSmallTable(*pTable);
+        GrowDIArray(pTable->pBDI[1]);
+        GrowDIArray(pTable->pBDI[1]);
+        return pTable;
+    };
+    const SYSTEMTIME st{2024, 1, 2, 2, 3, 4, 5, 0};
+    std::string strCopy;
+    int nErrno;
+    const Write writes[] = {
+        {"copy of a refused file", &big,
+         [&](const std::string& strPath) { KeepRefusedInfoBDA(strPath.c_str(), st, strCopy, nErrno); }},
+        {"drawings kept at a stop", &old,
+         [&](const std::string& strPath) { KeepUnsavedInfoBDA(strPath.c_str(), *bigTable(), st, strCopy, nErrno); }},
+        {"save over the drawing file", &old,
+         [&](const std::string& strPath) { SaveInfoBDAFile(strPath.c_str(), *bigTable(), nullptr); }},
+    };
+    for (const bool bNamed : {false, true}) {
+        for (const Write& w : writes) {
+            SCOPED_TRACE(std::string(w.pszName) + (bNamed ? ", temporary names" : ", unnamed files"));
+            CTempDir dir;
+            const std::string strPath = dir.File("InfoBDA.dat");
+            WriteBytes(strPath, *w.pFile);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                g_bNoUnnamedFiles = bNamed;
+                std::signal(SIGXFSZ, SIG_DFL);
+                rlimit small{64 * 1024, 64 * 1024};
+                setrlimit(RLIMIT_FSIZE, &small);
+                w.run(strPath);
+                _exit(0);
+            }
+            int nStatus = 0;
+            ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGXFSZ) << "the write was not cut short";
+
+            EXPECT_EQ(ReadFileBytes(strPath), *w.pFile);
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            if (!bNamed) {
+                EXPECT_EQ(names, std::vector<std::string>{"InfoBDA.dat"});
+                continue;
+            }
+            // Only the temporary name is left; the next start removes it
+            // and nothing else, not even names that come close.
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[1].rfind("InfoBDA.dat.saving-", 0), 0u) << names[1];
+            const std::vector<std::string> keep = {"InfoBDA.dat.saving-abc12", "InfoBDA.dat.saving-abc1234",
+                                                   "InfoBDA.dat.saving-abc_12", "InfoBDA.dat.backup",
+                                                   "other.dat.saving-abc123"};
+            for (const std::string& strName : keep) dir.Write(strName, "mine");
+            fs::create_directory(dir.Path() / "InfoBDA.dat.saving-Folder");
+            CMessageBoxRecorder boxes;
+            {
+                CCurrentDirGuard cwd(dir.Path());
+                LoadInfoBDA();
+            }
+            FreeInfoBDA(g_InfoBDA);
+            EXPECT_FALSE(fs::exists(dir.Path() / names[1]));
+            for (const std::string& strName : keep) EXPECT_TRUE(fs::exists(dir.Path() / strName)) << strName;
+            EXPECT_TRUE(fs::is_directory(dir.Path() / "InfoBDA.dat.saving-Folder"));
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -8,6 +10,9 @@
 #include "platform/FileSys.h"
 #include "platform/LogHook.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
+#include "platform/StopSignalHandler.h"
+#include "support/HangWatch.h"
 #include "support/TempDir.h"
 
 TEST(FileSys, JoinPathRefusesWhatDoesNotFitTheBuffer)
@@ -67,6 +72,51 @@ TEST(MessageBoxHook, RecorderKeepsOrderAndAnswersAsTold)
     EXPECT_EQ(boxes[0].strText, "first?");
     EXPECT_EQ(boxes[1].nType, MB_OK);
     EXPECT_EQ(boxes[2].nType, MB_YESNO | MB_ICONQUESTION);
+}
+
+// During a stop no box waits for anyone, the operator behind the hook
+// included: each answers at once with the answer that changes nothing.
+TEST(MessageBoxHook, DuringAStopEveryBoxAnswersAtOnceWithoutShowing)
+{
+    struct Case {
+        unsigned nType;
+        int nAnswer;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_OKCANCEL | MB_ICONEXCLAMATION, IDCANCEL},
+        {MB_OK | MB_ICONSTOP, IDOK},
+    };
+    CMessageBoxRecorder rec;
+    RequestStop();
+    for (const Case& c : cases) EXPECT_EQ(AfxMessageBox("?", c.nType), c.nAnswer) << c.nType;
+    ClearStopRequest();
+    EXPECT_TRUE(rec.Boxes().empty());
+}
+
+// A supervisor repeats its SIGTERM while nobody reads the wake-up channel:
+// the handler never waits on the full channel, leaves errno as it was, and
+// the reader finds one wake-up's worth however many signals came.
+TEST(StopSignalHandler, ABurstNeverBlocksAndLeavesOneWakeUp)
+{
+    InstallStopSignalHandler();
+    const int fd = OpenStopWakeChannel();
+    ASSERT_GE(fd, 0);
+    int nErrnoChanged = 0;
+    {
+        CHangWatch watch("a burst of stop signals");
+        // Far more than any pipe or socket buffer holds.
+        for (int i = 0; i < 200000; ++i) {
+            errno = EDOM;
+            ::raise(SIGTERM);
+            if (errno != EDOM) ++nErrnoChanged;
+        }
+    }
+    EXPECT_EQ(nErrnoChanged, 0);
+    EXPECT_TRUE(IsStopRequested());
+    EXPECT_TRUE(DrainStopWakeChannel(fd));
+    EXPECT_FALSE(DrainStopWakeChannel(fd));
+    ClearStopRequest();
 }
 
 TEST(LogHookTest, NothingIsFormattedWithoutAHookAndLinesArriveWithOne)

@@ -6,9 +6,20 @@
 #include <sys/types.h>
 #include <vector>
 
+// How the child starts, beyond this process's own state.
+struct ChildOptions {
+    // Blocked in the child's first signal mask, as a starter that blocks them
+    // leaves it: the mask survives exec, and a signal sent meanwhile waits.
+    std::vector<int> blockedSignals;
+    // "NAME=value" entries set over this process's environment.
+    std::vector<std::string> env;
+};
+
 class CChildProcess {
 public:
     CChildProcess(const std::string& strExe, const std::vector<std::string>& args);
+    // Returns once the child runs strExe (glibc's posix_spawn waits for the exec).
+    CChildProcess(const std::string& strExe, const std::vector<std::string>& args, const ChildOptions& opt);
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
@@ -31,6 +42,7 @@ public:
 
 private:
     bool ReadMore(int nTimeoutMs);
+    void ReadRest();
 
     pid_t m_pid = -1;
     int m_nExit = -1;  // kept once the child is reaped

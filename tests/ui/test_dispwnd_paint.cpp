@@ -2,8 +2,14 @@
 #include <QEvent>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
 #include "DispWndFixture.h"
+#include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "support/HangWatch.h"
 
 namespace {
 
@@ -148,6 +154,38 @@ TEST_F(DispWndPaintTest, MissingImageGivesOneMessageAndABlackImageThatKeepsItsSi
     // A new window tries again and reports again.
     ShowQueuedBoxes(Open(100, 100));
     EXPECT_EQ(rec.Boxes().size(), 2u);
+}
+
+// An image path that leads to no file (a pipe nobody writes, a link to a
+// device that never ends) neither holds the window thread nor feeds the
+// reader without end: the window shows black and its box names the path
+// and what stands there.
+TEST_F(DispWndPaintTest, AnImagePathToSomethingThatIsNoFileIsToldWithoutWaiting)
+{
+    struct Case {
+        const char* pszName;
+        std::function<void(const std::string& strPath)> make;
+        const char* pszWhat;
+    };
+    const Case cases[] = {
+        {"plan.png", [](const std::string& strPath) { ASSERT_EQ(mkfifo(strPath.c_str(), 0644), 0); },
+         "일반 파일이 아니라 이름 있는 파이프(FIFO)입니다"},
+        {"zero.png", [](const std::string& strPath) { std::filesystem::create_symlink("/dev/zero", strPath); },
+         "일반 파일이 아니라 장치 파일(문자 장치)입니다"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        CMessageBoxRecorder rec;
+        tc.make(m_dir.File(tc.pszName));
+        SetPath(m_dir.File(tc.pszName));
+        CHangWatch watch(std::string("painting a drawing whose image is ") + tc.pszName);
+        CBD_DispWnd& wnd = Open(100, 80);
+        const QImage img = Paint();
+        ShowQueuedBoxes(wnd);
+        ASSERT_EQ(rec.Boxes().size(), 1u);
+        EXPECT_EQ(Cp949ToUtf8(rec.Boxes()[0].strText), m_dir.File(tc.pszName) + "\n" + tc.pszWhat);
+        EXPECT_EQ(img.pixel(50, 40), RGB_BLACK);
+    }
 }
 
 TEST_F(DispWndPaintTest, UnreadableImageShowsTheReadersErrorAndPathWithoutDotNothing)
