@@ -50,9 +50,10 @@ void LoadInfoBDA()
     // Refused: the next save of the drawing settings would replace the file,
     // so a copy is made now, before anything else runs, and the operator told.
     // What is not a regular file is never copied: there is nothing to keep,
-    // and a pipe or a device could feed a copy without end.
+    // and a pipe or a device could feed a copy without end. During a stop
+    // nothing is written: the program ends without saving over the file.
     std::string strCopyPath;
-    if (file.fd >= 0) {
+    if (file.fd >= 0 && !IsStopRequested()) {
         SYSTEMTIME st;
         GetLocalTime(&st);
         KeepRefusedInfoBDA(file.fd, file.nSize, szPath, st, strCopyPath, nCopyErrno);

@@ -24,6 +24,7 @@
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
+#include "platform/StopRequest.h"
 #include "support/HangWatch.h"
 #include "support/TempDir.h"
 
@@ -154,6 +155,23 @@ TEST(InfoBDARefused, FilesThatAreTakenOrMissingMakeNoCopyAndNoMessage)
         EXPECT_TRUE(boxes.Texts().empty());
         EXPECT_TRUE(KeptCopies(site.Path()).empty());
     }
+}
+
+// A stop during start-up writes nothing: the program ends without saving,
+// so the refused file stays as it is without a copy, and no box waits.
+TEST(InfoBDARefused, DuringAStopARefusedFileIsNeitherCopiedNorTold)
+{
+    RefusedSite site;
+    const Bytes cutShort(1000, 0x11);
+    WriteBytes(site.File(), cutShort);
+    CMessageBoxRecorder boxes;
+    RequestStop();
+    LoadInfoBDA();
+    ClearStopRequest();
+    EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
+    EXPECT_TRUE(KeptCopies(site.Path()).empty());
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(ReadFileBytes(site.File()), cutShort);
 }
 
 // Both copies kept beside the drawing file (a refused file, drawings unsaved
