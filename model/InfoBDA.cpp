@@ -1,6 +1,5 @@
 #include "model/InfoBDA.h"
 
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include "platform/Cp949.h"
 #include "platform/FileSys.h"
 #include "platform/MessageBox.h"
-#include "platform/RegularFile.h"
 #include "platform/StopRequest.h"
 #include "platform/TimeUtil.h"
 
@@ -33,19 +31,13 @@ void LoadInfoBDA()
 
     // Opened once: what is refused is copied from the very file that was read.
     const OpenedFile file = OpenRegularFile(szPath);
-    InfoBDAReject nReject = INFOBDA_TAKEN;
-    int nCopyErrno = 0;
-    if (file.fd >= 0) {
-        if (LoadInfoBDAFd(file.fd, g_InfoBDA, &nReject)) {
-            close(file.fd);
-            return;
-        }
-    } else {
-        FreeInfoBDA(g_InfoBDA);
-        if (file.kind == FileKind::Regular && (file.nErrno == ENOENT || file.nErrno == ENOTDIR)) return;
-        nReject = file.kind != FileKind::Regular ? INFOBDA_NOT_REGULAR : INFOBDA_CANNOT_OPEN;
-        nCopyErrno = file.nErrno;
+    InfoBDAReject nReject = InfoBDARejectOfOpen(file);
+    if (file.fd >= 0 && LoadInfoBDAFd(file.fd, g_InfoBDA, &nReject)) {
+        close(file.fd);
+        return;
     }
+    if (file.fd < 0) FreeInfoBDA(g_InfoBDA);
+    if (nReject == INFOBDA_MISSING) return;
 
     // Refused: the next save of the drawing settings would replace the file,
     // so a copy is made now, before anything else runs, and the operator told.
@@ -53,10 +45,13 @@ void LoadInfoBDA()
     // and a pipe or a device could feed a copy without end. During a stop
     // nothing is written: the program ends without saving over the file.
     std::string strCopyPath;
-    if (file.fd >= 0 && !IsStopRequested()) {
-        SYSTEMTIME st;
-        GetLocalTime(&st);
-        KeepRefusedInfoBDA(file.fd, file.nSize, szPath, st, strCopyPath, nCopyErrno);
+    int nCopyErrno = file.nErrno;
+    if (file.fd >= 0) {
+        if (!IsStopRequested()) {
+            SYSTEMTIME st;
+            GetLocalTime(&st);
+            KeepRefusedInfoBDA(file.fd, file.nSize, szPath, st, strCopyPath, nCopyErrno);
+        }
         close(file.fd);
     }
     AfxMessageBox(RefusedInfoBDAMessage(nReject, szPath, strCopyPath, nCopyErrno, file.kind).c_str(),

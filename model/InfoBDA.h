@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/RegularFile.h"
+
 constexpr int MAX_MAIN_BDI = 128;  // base drawings
 constexpr int MAX_SUB_BDI = 128;   // sub-drawings per base drawing
 constexpr int MAX_DI = 8192;       // placed devices per drawing
@@ -121,6 +123,9 @@ int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnR
 int LoadInfoBDAStream(FILE* fp, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
 // From an open regular file, read from its start (its offset moves).
 int LoadInfoBDAFd(int fd, InfoBDAHeader& iBDA, InfoBDAReject* pnReject = nullptr);
+// Why a file that OpenRegularFile did not open is not taken (INFOBDA_MISSING
+// when nothing is there).
+InfoBDAReject InfoBDARejectOfOpen(const OpenedFile& file);
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError);
 
 // Frees every array and zeroes the header (under the drawing-data lock).
@@ -129,9 +134,10 @@ void FreeInfoBDA(InfoBDAHeader& iBDA);
 // Length of the file the header's counts call for.
 int64_t InfoBDAFileLength(const InfoBDAHeader& iBDA);
 
-// Writes the file's bytes for iBDA into an open stream and flushes it;
-// 1 when every byte was taken, 0 with errno set otherwise.
-int WriteInfoBDAStream(FILE* fp, const InfoBDAHeader& iBDA);
+// Writes the file's bytes for iBDA at the current offset of the open file
+// fd (the caller keeps fd); 1 when every byte was taken, 0 with errno set
+// otherwise.
+int WriteInfoBDAFd(int fd, const InfoBDAHeader& iBDA);
 
 // Record slot of a drawing position (base k, sub j or -1), or -1 when the
 // position does not name a record that exists.

@@ -13,7 +13,6 @@
 #include "model/InfoBDA.h"
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
-#include "platform/RegularFile.h"
 #include "platform/SystemErrorText.h"
 
 namespace {
@@ -359,12 +358,16 @@ int LoadInfoBDAFile(const char* pszPath, InfoBDAHeader& iBDA, InfoBDAReject* pnR
         return nResult;
     }
     FreeInfoBDA(iBDA);
-    if (pnReject) {
-        if (file.kind != FileKind::Regular) *pnReject = INFOBDA_NOT_REGULAR;
-        else if (file.nErrno == ENOENT || file.nErrno == ENOTDIR) *pnReject = INFOBDA_MISSING;
-        else *pnReject = INFOBDA_CANNOT_OPEN;
-    }
+    if (pnReject) *pnReject = InfoBDARejectOfOpen(file);
     return 0;
+}
+
+InfoBDAReject InfoBDARejectOfOpen(const OpenedFile& file)
+{
+    if (file.fd >= 0) return INFOBDA_TAKEN;
+    if (file.kind != FileKind::Regular) return INFOBDA_NOT_REGULAR;
+    if (file.nErrno == ENOENT || file.nErrno == ENOTDIR) return INFOBDA_MISSING;
+    return INFOBDA_CANNOT_OPEN;
 }
 
 int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string* pstrError)
@@ -407,32 +410,8 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
     // Where the file system keeps no permissions the save goes on without them.
     fchmod(file.Fd(), bOldFile ? (st.st_mode & 07777) : 0644);
 
-    const char* const pszWriteFailed = "새 파일에 쓰지 못했습니다";
-    // The stream writes through its own duplicate; the first failure's
-    // error is the one reported.
-    const int fdStream = dup(file.Fd());
-    FILE* fp = fdStream >= 0 ? fdopen(fdStream, "wb") : nullptr;
-    if (!fp) {
-        if (pstrError) *pstrError = SaveErrorText(pszWriteFailed, errno);
-        if (fdStream >= 0) close(fdStream);
-        return 0;
-    }
-    bool bOk = WriteAll(fp, iBDA);
-    int nErr = bOk ? 0 : errno;
-    if (std::fflush(fp) != 0 && bOk) {
-        bOk = false;
-        nErr = errno;
-    }
-    if (std::fclose(fp) != 0 && bOk) {
-        bOk = false;
-        nErr = errno;
-    }
-    if (bOk && !file.Sync()) {
-        bOk = false;
-        nErr = errno;
-    }
-    if (!bOk) {
-        if (pstrError) *pstrError = SaveErrorText(pszWriteFailed, nErr);
+    if (!WriteInfoBDAFd(file.Fd(), iBDA) || !file.Sync()) {
+        if (pstrError) *pstrError = SaveErrorText("새 파일에 쓰지 못했습니다", errno);
         return 0;
     }
     if (!file.Replace()) {
@@ -442,7 +421,21 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
     return 1;
 }
 
-int WriteInfoBDAStream(FILE* fp, const InfoBDAHeader& iBDA)
+int WriteInfoBDAFd(int fd, const InfoBDAHeader& iBDA)
 {
-    return WriteAll(fp, iBDA) && std::fflush(fp) == 0 ? 1 : 0;
+    // The stream writes through its own duplicate, so fd stays the
+    // caller's; the first failure's error is the one reported.
+    const int fdStream = dup(fd);
+    FILE* fp = fdStream >= 0 ? fdopen(fdStream, "wb") : nullptr;
+    if (!fp) {
+        const int nErr = errno;
+        if (fdStream >= 0) close(fdStream);
+        errno = nErr;
+        return 0;
+    }
+    bool bOk = WriteAll(fp, iBDA) && std::fflush(fp) == 0;
+    const int nErr = errno;
+    if (std::fclose(fp) != 0 && bOk) return 0;
+    errno = nErr;
+    return bOk ? 1 : 0;
 }
