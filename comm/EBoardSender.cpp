@@ -6,6 +6,7 @@
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
 #include "model/LogReport.h"
+#include "platform/StopRequest.h"
 #include "platform/TimeUtil.h"
 
 std::string MakeEBoardMessage()
@@ -37,14 +38,17 @@ uint32_t TH_EBoardSend(void* pParam)
     const EBoardHost& host = g_bufEBoardHost[idx];
     CManualResetEvent& evtStop = pLinks->m_bufEvtStop[idx];
     while (pLinks->m_bufStopTHEBoard[idx].load() == 0) {
+        // Once the program is asked to stop, the board gets neither a new
+        // connection nor another frame; the thread only waits for its own
+        // stop, which the main window gives as it closes.
         if (client.IsConnected()) {
             LogReport("[%2d] %s : ERROR: TCP Connencted\n", idx, host.szHost);
             strEBoardMsg = MakeEBoardMessage();
             const int n = MakeEBoardPacket(host.nAddr, strEBoardMsg.c_str(), bufClr, bufEBoardSendData);
-            client.Send(bufEBoardSendData, n);
+            if (!IsStopRequestedBefore("eboard-send")) client.Send(bufEBoardSendData, n);
             evtStop.WaitFor(4000);
         } else {
-            client.Connect(host.szHost, host.nPort);
+            if (!IsStopRequestedBefore("eboard-connect")) client.Connect(host.szHost, host.nPort);
             LogReport("[%2d] %s : ERROR: TCP not Connencted\n", idx, host.szHost);
             evtStop.WaitFor(100);
         }

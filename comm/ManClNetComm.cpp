@@ -1,6 +1,7 @@
 #include "comm/ManClNetComm.h"
 
 #include "platform/AsyncSocket.h"
+#include "platform/StopRequest.h"
 #include "platform/TimeUtil.h"
 
 CManClNetComm::CManClNetComm() : m_pSocket(nullptr), m_bConnected(0) {}
@@ -18,7 +19,9 @@ int CManClNetComm::Connect(const char* pszHost, int nPort)
         if (nErr == WSAEISCONN) break;
         if (nErr == WSAEWOULDBLOCK) {
             Sleep(50);
-            continue;
+            // A program asked to stop leaves the board unconnected rather
+            // than finish an attempt that is still under way.
+            if (!IsStopRequested()) continue;
         }
         Close();
         return 0;

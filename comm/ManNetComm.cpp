@@ -5,6 +5,7 @@
 
 #include "comm/StatusBuf.h"
 #include "model/LogReport.h"
+#include "platform/StopRequest.h"
 #include "platform/TimeUtil.h"
 
 int g_nCCMPortBase = CCM_PORT_BASE;
@@ -130,7 +131,10 @@ void CManNetComm::RunThread()
     m_pSockCCM = new CAsyncSocket;
     m_pSockSpare = new CAsyncSocket;
 
-    if (!m_pSockListen->Create(static_cast<unsigned>(g_nCCMPortBase + m_idCCM))) {
+    if (IsStopRequestedBefore("listen")) {
+        // The program is ending: the port is not opened at all.
+        idxErr = NET_IDXERR_STOPPED;
+    } else if (!m_pSockListen->Create(static_cast<unsigned>(g_nCCMPortBase + m_idCCM))) {
         idxErr = NET_IDXERR_CREATE;
         m_nErrListen.store(m_pSockListen->GetLastError());
     } else {

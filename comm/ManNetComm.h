@@ -31,6 +31,8 @@ constexpr int32_t NET_IDXERR_NONE = 0;
 constexpr int32_t NET_IDXERR_LISTENING = 1;
 constexpr int32_t NET_IDXERR_CREATE = 3;
 constexpr int32_t NET_IDXERR_LISTEN = 4;
+// A stop of the program came before the port was opened.
+constexpr int32_t NET_IDXERR_STOPPED = 5;
 
 // A controller that vanished without closing (power cut, pulled cable) is
 // noticed on a held connection by keep-alive probes after this much silence,

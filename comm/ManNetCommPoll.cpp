@@ -1,6 +1,7 @@
 #include "comm/ManNetCommPoll.h"
 
 #include "model/LogReport.h"
+#include "platform/StopRequest.h"
 
 CManNetCommPoll* g_pManNetCommPoll = nullptr;
 
@@ -13,6 +14,9 @@ CManNetCommPoll::CManNetCommPoll() : m_bStopTH(0), m_bufPManNetComm{}, m_pStatus
     SyncNetCommManagers();
     m_pfnCycleDone.store(nullptr);
     m_bStopTH.store(0);
+    // A stop during the start leaves the poll thread unstarted: it would
+    // only ask links that are not going to be used.
+    if (IsStopRequestedBefore("poll-thread")) return;
     m_thread.Start(&CManNetCommPoll::TH_PollCCM, this);
 }
 
@@ -38,6 +42,9 @@ void CManNetCommPoll::SyncNetCommManagers()
         const int32_t bUse = g_DevTable.stCCM[i].bUse;
         if (bUse == m_bufUseCCM[i]) continue;
         if (bUse == 1) {
+            // Once a stop is asked for, no further controller port opens;
+            // the CCMs not reached stay without a link manager.
+            if (IsStopRequestedBefore("ccm-port")) return;
             m_bufPManNetComm[i] = new CManNetComm(i + 1, &m_bufNCS[i]);
             if (m_bufPManNetComm[i]->InitNetCommManager() == 0)
                 LogReport("[%d] : m_bufPManNetComm[i]->InitNetCommManager () fails.", i + 1);

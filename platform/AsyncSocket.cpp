@@ -1,6 +1,7 @@
 #include "platform/AsyncSocket.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -51,6 +52,17 @@ int WsaErrorFromErrno(int nErrno)
 
 CAsyncSocket::~CAsyncSocket() { Close(); }
 
+namespace {
+std::atomic<SocketCallHook> s_pfnCallHook{nullptr};
+
+void TellCall(SocketCall call, unsigned nPort)
+{
+    if (SocketCallHook pfnHook = s_pfnCallHook.load()) pfnHook(call, nPort);
+}
+}  // namespace
+
+void SetSocketCallHook(SocketCallHook pfnHook) { s_pfnCallHook.store(pfnHook); }
+
 int CAsyncSocket::Fail(int nErrno)
 {
     m_nLastError = WsaErrorFromErrno(nErrno);
@@ -70,6 +82,7 @@ int CAsyncSocket::Create(unsigned nPort)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     addr.sin_port = htons(static_cast<uint16_t>(nPort));
+    TellCall(SocketCall::Bind, nPort);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         const int nErr = errno;
         Close();
@@ -105,6 +118,7 @@ int CAsyncSocket::Transfer(bool bSend, void* pBuf, int nLen)
     // An empty read answers 0 at once, as the link logic was written
     // against; the POSIX call would report EAGAIN when nothing is queued.
     if (nLen == 0 && !bSend) return 0;
+    if (bSend) TellCall(SocketCall::Send, 0);
     ssize_t n;
     do {
         n = bSend ? ::send(m_fd, pBuf, static_cast<size_t>(nLen), MSG_NOSIGNAL)
@@ -140,6 +154,7 @@ int CAsyncSocket::Connect(const char* pszHost, unsigned nPort)
         addr.sin_addr = reinterpret_cast<sockaddr_in*>(pRes->ai_addr)->sin_addr;
         ::freeaddrinfo(pRes);
     }
+    TellCall(SocketCall::Connect, nPort);
     if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) return 1;
     return Fail(errno);
 }

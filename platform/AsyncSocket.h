@@ -47,6 +47,13 @@ constexpr int WSA_UNMAPPED_BASE = 20000;
 // Maps a POSIX errno onto the Windows Sockets number.
 int WsaErrorFromErrno(int nErrno);
 
+// Tests only: told of every bind, connect and send a socket is about to
+// make, before the call, on the thread making it (nPort: the local port of
+// a bind, the remote port of a connect, 0 for a send). Null: none.
+enum class SocketCall { Bind, Connect, Send };
+using SocketCallHook = void (*)(SocketCall call, unsigned nPort);
+void SetSocketCallHook(SocketCallHook pfnHook);
+
 class CAsyncSocket {
 public:
     CAsyncSocket() = default;

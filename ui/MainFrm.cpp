@@ -40,6 +40,9 @@ constexpr const char* WINDOW_LIST_PROPERTY = "bWindowList";
 CMainFrame::CMainFrame()
 {
     OpenLogReport("LogReport_Parvio.txt");
+    // A stop before the loading leaves the site as it is: the loading may
+    // copy a refused drawing file and remove what an interrupted save left.
+    if (IsStopRequestedBefore("load-data")) return;
     // The poll manager creates its link managers from the CCM table.
     LoadAllData();
     // A stop asked for while the loading's boxes were up ends start-up right
@@ -145,8 +148,12 @@ int CMainFrame::OnCreate()
         m_pAutoHide->AddPane(&m_wndPaneBD);
         m_pAutoHide->AddPane(&m_wndPaneInfoEboard);
     }
+    // The last step that can fail: a stop asked for meanwhile ends the
+    // creation before anything is handed to another thread, and the board
+    // is not connected.
+    if (IsStopRequestedBefore("eboard-start")) return -1;
     g_pPaneBD.store(&m_wndPaneBD);
-    g_pManNetCommPoll->SetPollCallback(&OnPollCycleDone);
+    if (g_pManNetCommPoll) g_pManNetCommPoll->SetPollCallback(&OnPollCycleDone);
     StartEBoardSenders(m_EBoardLinks);
     return 0;
 }
@@ -178,7 +185,8 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
     }
     // Every document closes first; each view unregisters from its drawing.
     for (CChildFrame* pFrame : GetChildFrames()) pFrame->close();
-    SaveWorkspaceState();
+    // Only a window that stood has a layout to keep.
+    if (isVisible()) SaveWorkspaceState();
     OnDestroy();
     pEvent->accept();
     // Deleted like a framework frame once its window is gone, but never

@@ -66,7 +66,9 @@ QWidget* AfxGetMainWnd() { return s_pApp ? s_pApp->GetMainFrame() : nullptr; }
 void CleanWorkspaceState()
 {
     QSettings settings(QStringLiteral("Parvio"), QStringLiteral("Parvio"));
-    settings.remove(QStringLiteral("Workspace"));
+    // Nothing stored, nothing to erase: the settings file is not rewritten
+    // (nor made) for it.
+    if (settings.childGroups().contains(QStringLiteral("Workspace"))) settings.remove(QStringLiteral("Workspace"));
 }
 
 CParvioApp::CParvioApp() : m_bHiColorIcons(1) { s_pApp = this; }
@@ -106,6 +108,7 @@ int CParvioApp::InitInstance()
     // Before any port, board connection or file write: a second copy would
     // find the controller ports taken, send zero counts to the board between
     // the running copy's frames and could save the drawings over its file.
+    if (IsStopRequestedBefore("instance-lock")) return 0;
     const int nLock = m_instanceLock.Acquire();
     if (nLock == 0) {
         ShowUtf8Box(STR_ALREADY_RUNNING);
@@ -124,6 +127,7 @@ int CParvioApp::InitInstance()
     }
     // Settings key "Parvio"; whatever layout an earlier run stored is erased,
     // so every start has the layout the main frame builds.
+    if (IsStopRequestedBefore("settings")) return 0;
     CleanWorkspaceState();
     PreLoadState();
 
@@ -139,6 +143,13 @@ int CParvioApp::InitInstance()
     }
     if (!pMainFrame || !pMainFrame->LoadFrame(IDR_MAINFRAME, MAINFRAME_STYLE)) {
         // Its destructor stops the link and poll threads the constructor started.
+        delete pMainFrame;
+        return 0;
+    }
+    // A stop during the window's creation ends start-up before the window
+    // shows: a window that never stood closes without a trace (its layout
+    // is saved only on a close, never by this delete).
+    if (IsStopRequestedBefore("show")) {
         delete pMainFrame;
         return 0;
     }

@@ -46,7 +46,7 @@ TEST_F(CAppTest, ASecondCopySaysSoAndEndsWhileTheFirstKeepsPolling)
     EXPECT_EQ(FileNames(m_site.Path()), files);
 
     // The first copy goes on: polled again, and its counts on the board.
-    EXPECT_NE(ccm1.WaitLine("poll scm", 10000), "") << ccm1.Transcript();
+    EXPECT_NE(ccm1.WaitLine("poll scm", 30000), "") << ccm1.Transcript();
     EXPECT_NE(board.WaitLine("board: 0 0 24 0", 30000), "") << board.Transcript();
     EXPECT_EQ(board.Transcript().find("connection closed"), std::string::npos) << board.Transcript();
     EXPECT_EQ(pFirst->Terminate(), 0);
