@@ -170,6 +170,9 @@ void ParseDebugDataStream(int32_t c, FILE* fp, DebugDataErrors& errors, int64_t 
     int64_t nBudget = nMaxBytes;
     size_t nRead;
     while ((nRead = ReadPiece(fp, szLine, 1023, nBudget)) > 0) {
+        // What came before a read error in the middle of a line is not that
+        // line: "015" cut to "01" would name another SCM.
+        if (szLine[nRead - 1] != '\n' && std::ferror(fp)) break;
         // Editors on the installers' machines may begin the text with a
         // UTF-8 byte-order mark; it belongs to no line.
         const char* pszLine = szLine;

@@ -29,6 +29,9 @@ struct DebugDataErrors {
 };
 
 // Reads every configuration text of the current directory, CCM 1 to 16.
+// A name that is there counts, even a link that leads nowhere: its CCM is
+// created and the operator is told why it cannot be read. A name that is
+// not there is passed over in silence.
 void LoadDebugData();
 
 // Reads one text into the records of CCM index idxCCM (0..15); one message
@@ -42,7 +45,8 @@ void ParseDebugDataFile(int32_t idxCCM, const char* pszPath);
 // The same from an open stream (the CCM record is created and its
 // devices cleared first, exactly as for a file; a null stream reads nothing),
 // reading at most nMaxBytes (all of it when negative); the skipped lines
-// and a read error go into errors, nothing is shown.
+// and a read error go into errors, nothing is shown. The lines read whole
+// before a read error are kept; the line the error cut short is not.
 void ParseDebugDataStream(int32_t idxCCM, FILE* fp, DebugDataErrors& errors, int64_t nMaxBytes = -1);
 
 // The operator's message (code page 949) for the text at pszPath: why it

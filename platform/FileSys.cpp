@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 uint32_t GetCurrentDirectoryA(uint32_t nBufferLength, char* lpBuffer)
@@ -27,7 +28,11 @@ uint32_t GetCurrentDirectoryA(uint32_t nBufferLength, char* lpBuffer)
 
 int PathFileExistsA(const char* pszPath)
 {
-    return (pszPath && access(pszPath, F_OK) == 0) ? 1 : 0;
+    // The entry itself, not what a link leads to: a name that cannot be
+    // followed must reach the code that opens it, which says why it cannot
+    // be read, instead of being passed over as if it were not there.
+    struct stat st;
+    return (pszPath && lstat(pszPath, &st) == 0) ? 1 : 0;
 }
 
 int JoinPath(char (&szPath)[MAX_PATH], const char* pszDir, const char* pszFile)

@@ -10,7 +10,9 @@ constexpr uint32_t MAX_PATH = 260;  // path buffer size, terminating NUL include
 // returns the size needed (with NUL) and leaves the buffer empty; 0 on error.
 uint32_t GetCurrentDirectoryA(uint32_t nBufferLength, char* lpBuffer);
 
-// 1 when something exists at the path, 0 otherwise.
+// 1 when the path's own directory entry exists, 0 otherwise. A symbolic
+// link counts by itself, wherever it leads: one whose target is gone, or
+// that leads back to itself, is still a name someone put there.
 int PathFileExistsA(const char* pszPath);
 
 // Joins directory and file name with '/' into a MAX_PATH buffer.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +15,8 @@
 #include "platform/Cp949.h"
 #include "platform/MessageBox.h"
 #include "platform/StopRequest.h"
-#include "support/HangWatch.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,61 +100,79 @@ TEST_F(DevTableTest, ReadsTheTextOfCcm3FromTheCurrentDirectory)
 // A text that is there but cannot be read still creates its CCM, with
 // nothing under it, and the operator is told which file and why. Whatever
 // stands under the name (a folder, a pipe nobody writes, a link to a device
-// that never ends), start-up neither waits nor reads without end.
+// that never ends, a link that leads nowhere or back to itself), start-up
+// neither waits nor reads without end. A name that is not there at all is
+// passed over in silence.
+// The start runs as a user without privileges, as the operator's does: root
+// reads any file, so the text without read permission would check nothing.
 TEST_F(DevTableTest, ATextThatCannotBeReadStillCreatesItsCcmAndIsNamed)
 {
     CTempDir dir;
+    ASSERT_TRUE(HandToUnprivileged(dir.Path().string()));
     struct Case {
         int n;  // CCM number
         std::function<void(const std::string& strPath)> make;
         const char* pszWhy;
     };
-    std::vector<Case> cases = {
+    const std::vector<Case> cases = {
         {2, [](const std::string& strPath) { ASSERT_EQ(mkfifo(strPath.c_str(), 0644), 0); },
          "일반 파일이 아니라 이름 있는 파이프(FIFO)입니다"},
         {3, [](const std::string& strPath) { std::filesystem::create_symlink("/dev/zero", strPath); },
          "일반 파일이 아니라 장치 파일(문자 장치)입니다"},
+        {4, [](const std::string& strPath) {
+             std::ofstream(strPath) << "SCM\n001\n";
+             std::filesystem::permissions(strPath, std::filesystem::perms::none);
+         },
+         "권한이 없습니다 (오류 13)"},
         {5, [](const std::string& strPath) { std::filesystem::create_directory(strPath); }, "파일이 아니라 폴더입니다"},
+        {6, [](const std::string& strPath) { std::filesystem::create_symlink("nowhere.txt", strPath); },
+         "파일이나 폴더가 없습니다 (오류 2)"},
+        {7, [](const std::string& strPath) { std::filesystem::create_symlink(strPath, strPath); },
+         "심볼릭 링크가 너무 많이 이어집니다 (오류 40)"},
     };
-    // Root reads any file, so this case needs an ordinary user.
-    if (geteuid() != 0)
-        cases.push_back({4, [](const std::string& strPath) {
-                             std::ofstream(strPath) << "SCM\n001\n";
-                             std::filesystem::permissions(strPath, std::filesystem::perms::none);
-                         },
-                         "권한이 없습니다 (오류 13)"});
     dir.Write("DebugData_CCM1.txt", "");  // read, and empty: no box
     for (const Case& tc : cases) tc.make(dir.File("DebugData_CCM" + std::to_string(tc.n) + ".txt"));
+    // CCM 8 to 16 have no text: no CCM, no box.
 
-    for (const bool bStop : {false, true}) {
-        SCOPED_TRACE(bStop ? "during a stop" : "at start");
-        ResetDevTable();
+    // Runs in the child, so it answers in text: what differs from the cases.
+    const auto fnStart = [&](bool bStop) -> std::string {
+        // A start that hangs ends the child; the parent then reports signal 14.
+        alarm(60);
         if (bStop) RequestStop();
         CMessageBoxRecorder boxes;
-        {
-            CHangWatch watch("LoadDebugData over texts that are no files");
-            CCurrentDirGuard cwd(dir.Path());
-            LoadDebugData();
-        }
+        LoadDebugData();
         ClearStopRequest();
-        EXPECT_EQ(T().nCCM, static_cast<int>(cases.size()) + 1);
-        for (const int c : {0, 1, 2, 3, 4}) {
-            if (c == 3 && cases.size() < 4) continue;
-            EXPECT_EQ(T().stCCM[c].bUse, 1) << c;
-            EXPECT_EQ(T().nSCM[c], 0) << c;
+        alarm(0);
+        std::string strWrong;
+        std::vector<std::string> expected;
+        for (int n = 1; n <= NUM_CCM; ++n) {
+            const auto it = std::find_if(cases.begin(), cases.end(), [n](const Case& tc) { return tc.n == n; });
+            const bool bText = n == 1 || it != cases.end();
+            if (T().stCCM[n - 1].bUse != (bText ? 1 : 0))
+                strWrong += "CCM " + std::to_string(n) + (bText ? " not created\n" : " created without a text\n");
+            if (T().nSCM[n - 1] != 0) strWrong += "CCM " + std::to_string(n) + " has SCMs\n";
+            // One box per text that could not be read, in CCM order; none
+            // while the program stops.
+            if (it != cases.end() && !bStop)
+                expected.push_back("설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다.\n파일: " +
+                                   dir.File("DebugData_CCM" + std::to_string(n) + ".txt") + "\n이유: " + it->pszWhy + "\n");
         }
-        // One box per text that could not be read, in CCM order; none
-        // while the program stops.
-        std::vector<const Case*> order;
-        for (const Case& tc : cases) order.push_back(&tc);
-        std::sort(order.begin(), order.end(), [](const Case* a, const Case* b) { return a->n < b->n; });
-        const auto texts = boxes.Texts();
-        ASSERT_EQ(texts.size(), bStop ? 0u : order.size());
-        for (size_t i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(Cp949ToUtf8(texts[i]),
-                      "설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다.\n파일: " +
-                          dir.File("DebugData_CCM" + std::to_string(order[i]->n) + ".txt") + "\n이유: " +
-                          order[i]->pszWhy + "\n");
+        if (T().nCCM != static_cast<int>(cases.size()) + 1) strWrong += "nCCM " + std::to_string(T().nCCM) + "\n";
+        std::vector<std::string> shown;
+        for (const std::string& strText : boxes.Texts()) shown.push_back(Cp949ToUtf8(strText));
+        for (size_t i = 0; i < std::max(shown.size(), expected.size()); ++i) {
+            const std::string strShown = i < shown.size() ? shown[i] : "(none)\n";
+            const std::string strExpected = i < expected.size() ? expected[i] : "(none)\n";
+            if (strShown != strExpected)
+                strWrong += "box " + std::to_string(i + 1) + ":\n" + strShown + "expected:\n" + strExpected;
+        }
+        return strWrong;
+    };
+    CCurrentDirGuard cwd(dir.Path());
+    for (const bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "during a stop" : "at start");
+        const std::string strWrong = RunUnprivileged([&] { return fnStart(bStop); });
+        EXPECT_TRUE(strWrong.empty()) << strWrong;
     }
 }
 
@@ -291,6 +310,98 @@ TEST_F(DevTableTest, ParsingAgainReplacesEverythingBelowTheCcm)
     EXPECT_EQ(T().stUSM[0][0][4].bUse, 0);
     EXPECT_EQ(T().nUSM[0][0], 0);
     EXPECT_EQ(T().nSCM[0], 1);
+}
+
+namespace {
+
+// A stream that hands out its text a few bytes per read and then fails with
+// EIO, as a disk does at a bad block.
+class CFailingStream {
+public:
+    explicit CFailingStream(std::string strText) : m_strText(std::move(strText))
+    {
+        cookie_io_functions_t io{};
+        io.read = &CFailingStream::Read;
+        m_fp = fopencookie(this, "r", io);
+    }
+    ~CFailingStream()
+    {
+        if (m_fp) std::fclose(m_fp);
+    }
+    CFailingStream(const CFailingStream&) = delete;
+    CFailingStream& operator=(const CFailingStream&) = delete;
+    FILE* Get() const { return m_fp; }
+
+private:
+    static ssize_t Read(void* pCookie, char* pBuf, size_t nSize)
+    {
+        CFailingStream& stream = *static_cast<CFailingStream*>(pCookie);
+        const size_t nLeft = stream.m_strText.size() - stream.m_nPos;
+        if (nLeft == 0) {
+            errno = EIO;
+            return -1;
+        }
+        const size_t n = std::min({nSize, nLeft, size_t{5}});
+        std::memcpy(pBuf, stream.m_strText.data() + stream.m_nPos, n);
+        stream.m_nPos += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    std::string m_strText;
+    size_t m_nPos = 0;
+    FILE* m_fp = nullptr;
+};
+
+}  // namespace
+
+// A read that fails part-way keeps the lines read whole before it, and the
+// operator is told the text was not read to its end. When nothing of it
+// could be used (the first read fails, or the failure cuts the first line)
+// the message says the controller starts with nothing under it.
+TEST_F(DevTableTest, AReadErrorKeepsTheLinesReadWholeBeforeIt)
+{
+    const std::string strFile = "\n파일: /site/DebugData_CCM1.txt\n이유: 저장 장치에서 입출력 오류가 났습니다 (오류 5)\n";
+    const std::string strPartly = "설정 파일을 끝까지 읽지 못했습니다. 읽은 부분까지만 씁니다." + strFile;
+    const std::string strNothing =
+        "설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다." + strFile;
+    struct Case {
+        const char* pszName;
+        std::string strBeforeError;
+        std::string strMessage;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"whole lines, then the error",
+         "SCM\n002\n016\nUSM\n005 00000042 0 130 300 100 05 03\nLGM\n130 00000077 0\n",
+         strPartly + "\n다음 줄은 잘못되어 읽지 않았습니다.\n\n3번째 줄: ERROR: Invalid SCM device ID (1 to 15)\n", [] {
+             EXPECT_EQ(T().nSCM[0], 1);
+             EXPECT_EQ(T().stSCM[0][1].bUse, 1);
+             EXPECT_EQ(T().stUSM[0][1][4].nSN, 42);
+             EXPECT_EQ(T().stLGM[0][1][1].nSN, 77);
+             EXPECT_EQ(CountUSM(), 1);
+             EXPECT_EQ(CountLGM(), 1);
+         }},
+        {"the error cuts a line", "SCM\n002\n01", strPartly, [] {
+             EXPECT_EQ(T().nSCM[0], 1);
+             EXPECT_EQ(T().stSCM[0][1].bUse, 1);
+             EXPECT_EQ(T().stSCM[0][0].bUse, 0);  // "01" is not SCM 1
+         }},
+        {"the first read fails", "", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
+        {"the error cuts the first line", "SC", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.pszName);
+        ResetDevTable();
+        DebugDataErrors errors;
+        {
+            CFailingStream stream(tc.strBeforeError);
+            ASSERT_NE(stream.Get(), nullptr);
+            ParseDebugDataStream(0, stream.Get(), errors);
+        }
+        EXPECT_EQ(Cp949ToUtf8(DebugDataErrorMessage("/site/DebugData_CCM1.txt", errors)), tc.strMessage);
+        EXPECT_EQ(T().stCCM[0].bUse, 1);
+        tc.check();
+    }
 }
 
 // A text full of errors gives one box, not one per line: the file, the

@@ -45,6 +45,9 @@ TEST(FileSys, CurrentDirectoryAndExistence)
     dir.Write("here.txt", "x");
     EXPECT_EQ(PathFileExistsA(dir.File("here.txt").c_str()), 1);
     EXPECT_EQ(PathFileExistsA(dir.File("absent.txt").c_str()), 0);
+    // A link counts by its own entry, even one whose target is gone.
+    std::filesystem::create_symlink(dir.File("absent.txt"), dir.File("dangling.txt"));
+    EXPECT_EQ(PathFileExistsA(dir.File("dangling.txt").c_str()), 1);
 }
 
 TEST(Cp949, ConvertsKoreanBothWaysAndMarksDamage)
