@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "AppFixture.h"
+#include "comm/CommTestUtil.h"
 #include "comm/ManNetCommPoll.h"
 #include "platform/Cp949.h"
 #include "support/HangWatch.h"
@@ -87,3 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
         SiteFileCase{"DrawingImageAsPipe", "Overview.png", nullptr, ""},
         SiteFileCase{"DrawingImageAsEndlessDevice", "Overview.png", "/dev/zero", ""}),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// A configuration text whose name is a link that leads nowhere is there all
+// the same: its controller gets its port (with nothing under it to poll),
+// and the operator is told which file could not be read and why.
+TEST_F(CAppTest, AConfigurationLinkLeadingNowhereGivesItsCcmAPortAndIsNamed)
+{
+    struct Case {
+        const char* pszName;
+        const char* pszTarget;  // null: the link leads to itself
+        const char* pszWhy;
+    };
+    UseDemoSite();
+    const std::filesystem::path file = m_site.Path() / "DebugData_CCM1.txt";
+    for (const Case& tc : {Case{"a missing target", "gone.txt", "파일이나 폴더가 없습니다 (오류 2)"},
+                           Case{"a loop", nullptr, "심볼릭 링크가 너무 많이 이어집니다 (오류 40)"}}) {
+        SCOPED_TRACE(tc.pszName);
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(tc.pszTarget ? std::filesystem::path(tc.pszTarget) : file, file);
+        const size_t nBefore = m_boxes.Texts().size();
+        ASSERT_NE(Start(), nullptr);
+        EXPECT_EQ(g_DevTable.stCCM[0].bUse, 1);
+        EXPECT_EQ(g_DevTable.nSCM[0], 0);
+        const int fd = commtest::ConnectLoopback(g_nCCMPortBase + 1);
+        EXPECT_GE(fd, 0) << "CCM 1's port does not listen";
+        if (fd >= 0) ::close(fd);
+        const auto texts = m_boxes.Texts();
+        ASSERT_EQ(texts.size(), nBefore + 1);
+        EXPECT_EQ(Cp949ToUtf8(texts.back()),
+                  "설정 파일을 읽을 수 없어, 이 제어기에는 SCM과 장치가 없는 것으로 시작합니다.\n파일: " +
+                      file.string() + "\n이유: " + tc.pszWhy + "\n");
+        m_app.ExitInstance();
+        ResetDevTable();
+        FreeInfoBDA(g_InfoBDA);
+    }
+}
