@@ -401,16 +401,17 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
     }
     // The new file takes the old one's owner and group where the program
     // may give them (as root, or as the owner for a group of its own), so
-    // whoever could use the file still can. The mode comes after: a change
-    // of owner clears set-id bits.
+    // whoever could use the file still can.
     if (bOldFile && fchown(file.Fd(), st.st_uid, st.st_gid) != 0) {
         // Not the program's to give (EPERM): the file becomes its own, as
         // any new file would; the save goes on.
     }
+    const bool bWritten = WriteInfoBDAFd(file.Fd(), iBDA) != 0;
+    // The mode comes after the owner and the bytes: a change of owner
+    // clears set-id bits, and so does a write by any program but root.
     // Where the file system keeps no permissions the save goes on without them.
-    fchmod(file.Fd(), bOldFile ? (st.st_mode & 07777) : 0644);
-
-    if (!WriteInfoBDAFd(file.Fd(), iBDA) || !file.Sync()) {
+    if (bWritten) fchmod(file.Fd(), bOldFile ? (st.st_mode & 07777) : 0644);
+    if (!bWritten || !file.Sync()) {
         if (pstrError) *pstrError = SaveErrorText("새 파일에 쓰지 못했습니다", errno);
         return 0;
     }

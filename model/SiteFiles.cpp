@@ -11,7 +11,7 @@
 
 #include "platform/Cp949.h"
 
-bool g_bNoUnnamedFiles = false;
+SiteFileFaults g_siteFileFaults;
 
 namespace {
 
@@ -69,6 +69,13 @@ bool IsLeftoverName(const std::string& strName, const std::string& strBase)
     return true;
 }
 
+// The test seam: a call made to fail with nErrno.
+int Failed(int nErrno)
+{
+    errno = nErrno;
+    return -1;
+}
+
 // A file system without unnamed files says so with one of these.
 bool MeansNoUnnamedFiles(int nErrno) { return nErrno == EOPNOTSUPP || nErrno == EISDIR || nErrno == EINVAL; }
 
@@ -84,10 +91,10 @@ int CNewSiteFile::Create(const std::string& strBeside, unsigned nMode)
     Discard();
     m_strBeside = strBeside;
     m_bSynced = false;
-    if (!g_bNoUnnamedFiles) {
-        m_fd = open(DirOf(strBeside).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode));
-        if (m_fd >= 0 || !MeansNoUnnamedFiles(errno)) return m_fd;
-    }
+    m_fd = g_siteFileFaults.nTmpFileOpen
+               ? Failed(g_siteFileFaults.nTmpFileOpen)
+               : open(DirOf(strBeside).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode));
+    if (m_fd >= 0 || !MeansNoUnnamedFiles(errno)) return m_fd;
     for (int n = 0; n < MAX_TEMP_NAMES; ++n) {
         const std::string strTemp = TempNameBeside(strBeside);
         m_fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(nMode));
@@ -119,12 +126,14 @@ int CNewSiteFile::LinkTo(const std::string& strName)
         // An unnamed file gets its first name through its descriptor: with
         // AT_EMPTY_PATH where the program may use it (as root), through
         // /proc otherwise.
-        if (linkat(m_fd, "", AT_FDCWD, strName.c_str(), AT_EMPTY_PATH) == 0) return 1;
+        if ((g_siteFileFaults.nLinkEmptyPath ? Failed(g_siteFileFaults.nLinkEmptyPath)
+                                             : linkat(m_fd, "", AT_FDCWD, strName.c_str(), AT_EMPTY_PATH)) == 0)
+            return 1;
         if (errno == EEXIST) return 0;
         const std::string strSelf = "/proc/self/fd/" + std::to_string(m_fd);
         return linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strName.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 1 : 0;
     }
-    if (link(m_strTemp.c_str(), strName.c_str()) == 0) {
+    if ((g_siteFileFaults.nLink ? Failed(g_siteFileFaults.nLink) : link(m_strTemp.c_str(), strName.c_str())) == 0) {
         unlink(m_strTemp.c_str());
         m_strTemp.clear();
         return 1;

@@ -13,9 +13,15 @@
 
 #include "platform/TimeUtil.h"
 
-// Tests only: write through temporary names, as on a file system without
-// unnamed files.
-extern bool g_bNoUnnamedFiles;
+// Tests only: each member that is not 0 makes one system call of the
+// writes here fail with that errno instead of being made, as a file system
+// or a user would have it fail.
+struct SiteFileFaults {
+    int nTmpFileOpen = 0;    // open(O_TMPFILE); EOPNOTSUPP: no unnamed files
+    int nLinkEmptyPath = 0;  // linkat(AT_EMPTY_PATH); ENOENT: a user without CAP_DAC_READ_SEARCH
+    int nLink = 0;           // link() of a temporary name; EPERM: no hard links (FAT, exFAT, SMB)
+};
+extern SiteFileFaults g_siteFileFaults;
 
 class CNewSiteFile {
 public:

@@ -1,11 +1,14 @@
 #pragma once
-// Small drawing tables built in memory for the drawing-file tests.
+// Small drawing tables built in memory for the drawing-file tests, and the
+// routes by which a file written beside a site file gets its name.
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "model/InfoBDA.h"
+#include "model/SiteFiles.h"
 
 inline void SetLe32(std::vector<unsigned char>& b, size_t off, int32_t v)
 {
@@ -64,3 +67,31 @@ inline void BuildSmallTable(InfoBDAHeader& h)
     }
     b0.pDI[100].nX = 1234;  // leftover beyond nDI
 }
+
+// Every way a new file (a save, a kept copy) gets its name, each made by
+// failing one system call as the file system or the user would: unnamed
+// and named through its descriptor (as root), or through /proc/self/fd (a
+// user without CAP_DAC_READ_SEARCH); or under a temporary name where the
+// file system has no unnamed files (each errno that says so), and renamed
+// without replacing where it has no hard links either (FAT, exFAT, SMB).
+struct WriteRoute {
+    const char* pszName;
+    SiteFileFaults faults;
+};
+inline const WriteRoute kWriteRoutes[] = {
+    {"unnamed, linked by descriptor", {}},
+    {"unnamed, linked through /proc/self/fd", {.nLinkEmptyPath = ENOENT}},
+    {"temporary name (O_TMPFILE: EOPNOTSUPP)", {.nTmpFileOpen = EOPNOTSUPP}},
+    {"temporary name (O_TMPFILE: EISDIR)", {.nTmpFileOpen = EISDIR}},
+    {"temporary name (O_TMPFILE: EINVAL)", {.nTmpFileOpen = EINVAL}},
+    {"temporary name, no hard links (link: EPERM)", {.nTmpFileOpen = EOPNOTSUPP, .nLink = EPERM}},
+};
+
+// Writes take the route for the guard's life.
+class CWriteRouteGuard {
+public:
+    explicit CWriteRouteGuard(const WriteRoute& route) { g_siteFileFaults = route.faults; }
+    ~CWriteRouteGuard() { g_siteFileFaults = {}; }
+    CWriteRouteGuard(const CWriteRouteGuard&) = delete;
+    CWriteRouteGuard& operator=(const CWriteRouteGuard&) = delete;
+};

@@ -15,6 +15,7 @@
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -279,21 +280,36 @@ TEST_F(InfoBDATest, FailedSavesSayWhyInKorean)
          },
          "InfoBDA.dat 링크를 따라가지 못했습니다: 심볼릭 링크가 너무 많이 이어집니다 (오류 40)"},
     };
-    // Root writes into read-only folders, so this case needs an ordinary user.
-    if (geteuid() != 0)
-        cases.push_back({"read-only folder",
-                         [&] {
-                             fs::create_directory(m_dir.Path() / "ro");
-                             fs::permissions(m_dir.Path() / "ro", fs::perms::owner_write, fs::perm_options::remove);
-                             return m_dir.File("ro/InfoBDA.dat");
-                         },
-                         "InfoBDA.dat 옆에 새 파일을 만들지 못했습니다: 권한이 없습니다 (오류 13)"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         std::string strErr;
         EXPECT_EQ(SaveInfoBDAFile(c.prepare().c_str(), m_h, &strErr), 0);
         EXPECT_EQ(Cp949ToUtf8(strErr), c.pszReason);
     }
+
+    // A read-only folder, by every route: root writes into it regardless,
+    // so the save runs as a user without privileges. The old file stays
+    // as it was, and nothing is left beside it.
+    const fs::path ro = m_dir.Path() / "ro";
+    fs::create_directory(ro);
+    WriteBytes((ro / "InfoBDA.dat").string(), {1, 2, 3});
+    ASSERT_EQ(chmod((ro / "InfoBDA.dat").c_str(), 0644), 0);
+    ASSERT_TRUE(HandToUnprivileged(m_dir.Path().string()) && HandToUnprivileged(ro.string()));
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    for (const WriteRoute& route : kWriteRoutes) {
+        SCOPED_TRACE(std::string("read-only folder, ") + route.pszName);
+        CWriteRouteGuard routeGuard(route);
+        EXPECT_EQ(RunUnprivileged([&] {
+                      std::string strErr;
+                      if (SaveInfoBDAFile((ro / "InfoBDA.dat").c_str(), m_h, &strErr) != 0)
+                          return std::string("the save succeeded");
+                      return Cp949ToUtf8(strErr);
+                  }),
+                  "InfoBDA.dat 옆에 새 파일을 만들지 못했습니다: 권한이 없습니다 (오류 13)");
+        EXPECT_EQ(ReadFileBytes((ro / "InfoBDA.dat").string()), std::vector<unsigned char>({1, 2, 3}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(ro), fs::directory_iterator()), 1);
+    }
+    chmod(ro.c_str(), 0755);  // so the scratch folder can go, also for an ordinary user
 }
 
 // InfoBDA.dat may be a link into another folder (a shared or backed-up
@@ -357,7 +373,7 @@ TEST_F(InfoBDATest, SaveThroughALinkReplacesTheFileItLeadsToAndKeepsItsMode)
 // InfoBDA.dat may lead into another file system (here a tmpfs): the file
 // there is replaced, keeps its mode and, where the program may give them,
 // its owner and group, and nothing is left beside it or the link; so it
-// is whether the new file starts unnamed or under a temporary name.
+// is by every route a new file takes to its name.
 TEST_F(InfoBDATest, SaveIntoAnotherFileSystemKeepsOwnerGroupAndMode)
 {
     namespace fs = std::filesystem;
@@ -366,9 +382,9 @@ TEST_F(InfoBDATest, SaveIntoAnotherFileSystemKeepsOwnerGroupAndMode)
     // Root gives any owner; an ordinary user keeps its own.
     const uid_t nUid = geteuid() == 0 ? 4321 : geteuid();
     const gid_t nGid = geteuid() == 0 ? 4322 : getegid();
-    for (const bool bNamed : {false, true}) {
-        SCOPED_TRACE(bNamed ? "temporary names" : "unnamed files");
-        g_bNoUnnamedFiles = bNamed;
+    for (const WriteRoute& route : kWriteRoutes) {
+        SCOPED_TRACE(route.pszName);
+        CWriteRouteGuard routeGuard(route);
         std::string strShm = "/dev/shm/parvio-test-XXXXXX";
         ASSERT_NE(mkdtemp(strShm.data()), nullptr);
         struct RemoveAfter {
@@ -395,7 +411,6 @@ TEST_F(InfoBDATest, SaveIntoAnotherFileSystemKeepsOwnerGroupAndMode)
         EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
         fs::remove_all(site);
     }
-    g_bNoUnnamedFiles = false;
 }
 
 TEST_F(InfoBDATest, GrowthKeepsRecordsAndStopsAtTheLimit)

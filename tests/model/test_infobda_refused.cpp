@@ -27,6 +27,7 @@
 #include "platform/StopRequest.h"
 #include "support/HangWatch.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -199,12 +200,13 @@ TEST(InfoBDARefused, CopyNeverReplacesAFileOfTheSameName)
          },
          SmallFile()},
     };
-    // Both ways a new file gets its name: from no name at all, or from a
-    // temporary one where the file system has no unnamed files.
-    for (const bool bNamed : {false, true}) {
-        g_bNoUnnamedFiles = bNamed;
+    // Every way a new file gets its name: from no name at all, or from a
+    // temporary one where the file system has no unnamed files, also where
+    // it has no hard links to name it without a rename.
+    for (const WriteRoute& route : kWriteRoutes) {
+        CWriteRouteGuard routeGuard(route);
         for (const Kind& kind : kinds) {
-            SCOPED_TRACE(std::string(kind.pszTag) + (bNamed ? ", temporary names" : ", unnamed files"));
+            SCOPED_TRACE(std::string(kind.pszTag) + ", " + route.pszName);
             CTempDir dir;
             const std::string strPath = dir.File("InfoBDA.dat");
             const std::string strFirst = strPath + "." + kind.pszTag + "-20240102-030405";
@@ -224,60 +226,59 @@ TEST(InfoBDARefused, CopyNeverReplacesAFileOfTheSameName)
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 4);
         }
     }
-    g_bNoUnnamedFiles = false;
     FreeInfoBDA(*pTable);
     delete pTable;
 }
 
+// A copy that cannot be made (the file-size limit below the file, a
+// folder that may not be written) is said, with why, and leaves nothing
+// behind, by every route. Each case runs as a user without privileges:
+// root writes into read-only folders regardless.
 TEST(InfoBDARefused, CopyThatCannotBeMadeIsSaidAndLeavesNothingBehind)
 {
     Bytes cutShort = SmallFile();
     cutShort.resize(INFOBDA_HEADER_BYTES + 10);
     struct Case {
         const char* pszName;
-        std::function<void(RefusedSite&)> prepare;  // after the file is written
-        std::function<void()> undo;
+        std::function<bool()> prepare;  // in the child, whose current folder is the site's
         const char* pszWhy;
     };
-    rlimit oldLimit{};
-    getrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {"file-size limit below the file",
-         [&](RefusedSite&) {
+         [] {
              std::signal(SIGXFSZ, SIG_IGN);
-             rlimit small = oldLimit;
+             rlimit small{};
+             getrlimit(RLIMIT_FSIZE, &small);
              small.rlim_cur = 4096;
-             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             return setrlimit(RLIMIT_FSIZE, &small) == 0;
          },
-         [&] { setrlimit(RLIMIT_FSIZE, &oldLimit); }, "파일 크기 제한에 걸렸습니다"},
+         "파일 크기 제한에 걸렸습니다"},
+        {"read-only folder", [] { return chmod(".", 0555) == 0; }, "권한이 없습니다"},
     };
-    // Root writes into read-only folders, so this case needs an ordinary user.
-    if (geteuid() != 0)
-        cases.push_back({"read-only folder",
-                         [](RefusedSite& site) {
-                             std::filesystem::permissions(site.Path(), std::filesystem::perms::owner_write,
-                                                          std::filesystem::perm_options::remove);
-                         },
-                         [] {}, "권한이 없습니다"});
-    for (const Case& tc : cases) {
-        SCOPED_TRACE(tc.pszName);
-        RefusedSite site;
-        WriteBytes(site.File(), cutShort);
-        tc.prepare(site);
-        CMessageBoxRecorder boxes;
-        LoadInfoBDA();
-        tc.undo();
-        std::filesystem::permissions(site.Path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
+    for (const WriteRoute& route : kWriteRoutes) {
+        for (const Case& tc : cases) {
+            SCOPED_TRACE(std::string(tc.pszName) + ", " + route.pszName);
+            CWriteRouteGuard routeGuard(route);
+            RefusedSite site;
+            WriteBytes(site.File(), cutShort);
+            ASSERT_TRUE(HandToUnprivileged(site.Path().string()));
+            // The one message shown, or what went wrong in the child.
+            const std::string strShown = RunUnprivileged([&] {
+                if (!tc.prepare()) return std::string("cannot prepare: ") + std::strerror(errno);
+                CMessageBoxRecorder boxes;
+                LoadInfoBDA();
+                if (g_InfoBDA.pBDI) return std::string("drawings were loaded");
+                const auto texts = boxes.Texts();
+                return texts.size() == 1 ? texts[0] : std::to_string(texts.size()) + " messages";
+            });
+            chmod(site.Path().c_str(), 0700);
 
-        EXPECT_EQ(g_InfoBDA.pBDI, nullptr);
-        EXPECT_TRUE(KeptCopies(site.Path()).empty());
-        const auto texts = boxes.Texts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].find(Cp949("복사본을 만들지 못했습니다")), std::string::npos) << Cp949ToUtf8(texts[0]);
-        EXPECT_NE(texts[0].find(Cp949(tc.pszWhy)), std::string::npos) << Cp949ToUtf8(texts[0]);
-        if (std::filesystem::is_regular_file(site.File())) {
+            EXPECT_NE(strShown.find(Cp949("복사본을 만들지 못했습니다")), std::string::npos) << Cp949ToUtf8(strShown);
+            EXPECT_NE(strShown.find(Cp949(tc.pszWhy)), std::string::npos) << Cp949ToUtf8(strShown);
             EXPECT_EQ(ReadFileBytes(site.File()), cutShort);
+            namespace fs = std::filesystem;
+            EXPECT_EQ(std::distance(fs::directory_iterator(site.Path()), fs::directory_iterator()), 1)
+                << "only the drawing file is there";
         }
     }
 }
@@ -414,7 +415,7 @@ TEST(InfoBDARefused, AWriteKilledHalfWayLeavesNothingThatLooksWhole)
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                g_bNoUnnamedFiles = bNamed;
+                g_siteFileFaults.nTmpFileOpen = bNamed ? EOPNOTSUPP : 0;
                 std::signal(SIGXFSZ, SIG_DFL);
                 rlimit small{64 * 1024, 64 * 1024};
                 setrlimit(RLIMIT_FSIZE, &small);
@@ -452,5 +453,67 @@ TEST(InfoBDARefused, AWriteKilledHalfWayLeavesNothingThatLooksWhole)
             for (const std::string& strName : keep) EXPECT_TRUE(fs::exists(dir.Path() / strName)) << strName;
             EXPECT_TRUE(fs::is_directory(dir.Path() / "InfoBDA.dat.saving-Folder"));
         }
+    }
+}
+
+// What an interrupted write left beside the file InfoBDA.dat's link leads
+// to (in a folder beside the site folder or inside it) goes at the next
+// start too: exactly that file's temporary names, and only regular files
+// under them. Nothing goes during a stop.
+TEST(InfoBDARefused, LeftoversBesideALinksTargetGoAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    const Bytes good = SmallFile();
+    struct Layout {
+        const char* pszName;
+        const char* pszData;  // the target's folder, in the scratch folder
+        const char* pszLink;  // what site/InfoBDA.dat holds
+    };
+    const Layout layouts[] = {
+        {"folder beside the site", "data", "../data/plan.dat"},
+        {"folder inside the site", "site/data", "data/plan.dat"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.pszName);
+        CTempDir dir;
+        const fs::path site = dir.Path() / "site", data = dir.Path() / layout.pszData;
+        fs::create_directories(site);
+        fs::create_directories(data);
+        WriteBytes((data / "plan.dat").string(), good);
+        fs::create_symlink(layout.pszLink, site / "InfoBDA.dat");
+        const std::vector<fs::path> leftovers = {data / "plan.dat.saving-abc123", site / "InfoBDA.dat.saving-Xyz789"};
+        const std::vector<fs::path> keptFiles = {site / "plan.dat.saving-abc123", data / "InfoBDA.dat.saving-abc123",
+                                                 data / "other.dat"};
+        for (const fs::path& p : leftovers) WriteBytes(p.string(), {1});
+        for (const fs::path& p : keptFiles) WriteBytes(p.string(), {2});
+        // A link (to a regular file) and a pipe under a leftover's name.
+        fs::create_symlink("other.dat", data / "plan.dat.saving-lnk123");
+        ASSERT_EQ(mkfifo((data / "plan.dat.saving-fif123").c_str(), 0644), 0);
+        const auto keptAll = [&] {
+            for (const fs::path& p : keptFiles) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p))) << p;
+            EXPECT_TRUE(fs::is_symlink(data / "plan.dat.saving-lnk123"));
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(data / "plan.dat.saving-fif123")));
+            EXPECT_EQ(ReadFileBytes((data / "plan.dat").string()), good);
+        };
+
+        CCurrentDirGuard cwd(site);
+        CMessageBoxRecorder boxes;
+        {
+            struct ClearStopAfter {
+                ~ClearStopAfter() { ClearStopRequest(); }
+            } clearStop;
+            RequestStop();
+            LoadInfoBDA();
+        }
+        FreeInfoBDA(g_InfoBDA);
+        for (const fs::path& p : leftovers) EXPECT_TRUE(fs::exists(p)) << "during a stop: " << p;
+        keptAll();
+
+        LoadInfoBDA();
+        EXPECT_EQ(g_InfoBDA.nSlotAlloc, 32);
+        FreeInfoBDA(g_InfoBDA);
+        for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(fs::symlink_status(p))) << p;
+        keptAll();
+        EXPECT_TRUE(boxes.Texts().empty());
     }
 }
