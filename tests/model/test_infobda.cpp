@@ -285,6 +285,9 @@ TEST_F(InfoBDATest, FailedSavesSayWhyInKorean)
         std::string strErr;
         EXPECT_EQ(SaveInfoBDAFile(c.prepare().c_str(), m_h, &strErr), 0);
         EXPECT_EQ(Cp949ToUtf8(strErr), c.pszReason);
+        // A save that failed at its last step leaves no temporary name.
+        for (const auto& e : fs::recursive_directory_iterator(m_dir.Path()))
+            EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
     }
 
     // A read-only folder, by every route: root writes into it regardless,
