@@ -33,7 +33,7 @@ def board():
         threading.Thread(target=lambda c=c: [None for _ in iter(lambda: c.recv(4096), b'')], daemon=True).start()
 threading.Thread(target=board, daemon=True).start()
 bad = 0
-ts = re.compile(r'^(\d+) (\d+):(\d+):(\d+\.\d+) (.*)$')
+ts = re.compile(r'^(\d+)\s+(\d+):(\d+):(\d+\.\d+) (.*)$')
 def secs(h, m, s): return int(h) * 3600 + int(m) * 60 + float(s)
 for run in range(runs):
     tmp = tempfile.mkdtemp(prefix='stopcheck-')
@@ -79,10 +79,13 @@ for run in range(runs):
             t, head = unfinished.pop(tid); rest = head + mres.group(2)
         events.append((t, rest))
     # exit status of parvio from strace's "+++ exited with N +++"
-    status = None
+    status = None; texit = None
     for l in lines:
         mm = re.search(r'\+\+\+ exited with (\d+) \+\+\+', l)
-        if mm: status = int(mm.group(1))
+        if mm:
+            status = int(mm.group(1))
+            mt = ts.match(l)
+            if mt: texit = secs(mt.group(2), mt.group(3), mt.group(4))
     tboard = None
     for t, r in events:
         if r.startswith('connect(') and 'sin_port=htons(5000)' in r and tboard is None: tboard = t
@@ -98,7 +101,7 @@ for run in range(runs):
                 problems.append(r)
     rel = f'{(tsig - events[0][0]) * 1000:.0f} ms after first call' if tsig and events else '?'
     state = 'board before signal' if tboard and tsig and tboard < tsig else 'no board before signal'
-    print(f'run {run}: {signal.Signals(sig).name} delay {delay*1000:.0f} ms ({rel}), {state}, exit {status}, problems {len(problems)}')
+    print(f'run {run}: {signal.Signals(sig).name} delay {delay*1000:.0f} ms ({rel}), {state}, exit {status} {(texit - tsig) * 1000 if texit and tsig else -1:.0f} ms after the signal, problems {len(problems)}')
     for pr in problems: print('    ', pr[:200])
     if problems or status != 0: bad += 1
     shutil.rmtree(tmp, ignore_errors=True)
