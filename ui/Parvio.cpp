@@ -141,15 +141,11 @@ int CParvioApp::InitInstance()
         delete pMainFrame;
         return 0;
     }
-    if (!pMainFrame || !pMainFrame->LoadFrame(IDR_MAINFRAME, MAINFRAME_STYLE)) {
-        // Its destructor stops the link and poll threads the constructor started.
-        delete pMainFrame;
-        return 0;
-    }
     // A stop during the window's creation ends start-up before the window
-    // shows: a window that never stood closes without a trace (its layout
-    // is saved only on a close, never by this delete).
-    if (IsStopRequestedBefore("show")) {
+    // shows: a window that never stood goes without a trace (its layout is
+    // saved only on a close, never by this delete).
+    if (!pMainFrame || !pMainFrame->LoadFrame(IDR_MAINFRAME, MAINFRAME_STYLE) || IsStopRequestedBefore("show")) {
+        // Its destructor stops the link and poll threads the constructor started.
         delete pMainFrame;
         return 0;
     }
