@@ -399,18 +399,12 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
         if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 옆에 새 파일을 만들지 못했습니다", errno);
         return 0;
     }
-    // The new file takes the old one's owner and group where the program
-    // may give them (as root, or as the owner for a group of its own), so
-    // whoever could use the file still can.
-    if (bOldFile && fchown(file.Fd(), st.st_uid, st.st_gid) != 0) {
-        // Not the program's to give (EPERM): the file becomes its own, as
-        // any new file would; the save goes on.
-    }
+    const unsigned nMode = bOldFile ? KeepOwnerAndGroup(file.Fd(), strFile, st) : 0644;
     const bool bWritten = WriteInfoBDAFd(file.Fd(), iBDA) != 0;
     // The mode comes after the owner and the bytes: a change of owner
     // clears set-id bits, and so does a write by any program but root.
     // Where the file system keeps no permissions the save goes on without them.
-    if (bWritten) fchmod(file.Fd(), bOldFile ? (st.st_mode & 07777) : 0644);
+    if (bWritten) fchmod(file.Fd(), nMode);
     if (!bWritten || !file.Sync()) {
         if (pstrError) *pstrError = SaveErrorText("새 파일에 쓰지 못했습니다", errno);
         return 0;

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/LogReport.h"
 #include "platform/Cp949.h"
+#include "platform/StopRequest.h"
 
 SiteFileFaults g_siteFileFaults;
 
@@ -213,6 +215,35 @@ void CNewSiteFile::Discard()
     m_strTemp.clear();
 }
 
+unsigned KeepOwnerAndGroup(int fd, const std::string& strFile, const struct stat& stOld)
+{
+    // Only root may give a file away; a member of the file's group may
+    // still give it that group, so the other members can go on using it.
+    if (fchown(fd, stOld.st_uid, stOld.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), stOld.st_gid);
+    struct stat stNew {};
+    const bool bKnown = fstat(fd, &stNew) == 0;
+    const bool bOwnerKept = bKnown && stNew.st_uid == stOld.st_uid;
+    const bool bGroupKept = bKnown && stNew.st_gid == stOld.st_gid;
+    unsigned nMode = stOld.st_mode & 07777;
+    if (!bOwnerKept) nMode &= ~static_cast<unsigned>(S_ISUID);
+    if (!bGroupKept) nMode &= ~static_cast<unsigned>(S_ISGID);
+    if (bOwnerKept && bGroupKept) return nMode;
+
+    std::string strLost;
+    const auto add = [&strLost](const char* pszWhat, unsigned nOld, unsigned nNow, bool bNow) {
+        char sz[96];
+        if (bNow) std::snprintf(sz, sizeof(sz), "%s %u not kept (now %u)", pszWhat, nOld, nNow);
+        else std::snprintf(sz, sizeof(sz), "%s %u not kept", pszWhat, nOld);
+        strLost += (strLost.empty() ? "" : ", ") + std::string(sz);
+    };
+    if (!bOwnerKept) add("owner", stOld.st_uid, stNew.st_uid, bKnown);
+    if (!bGroupKept) add("group", stOld.st_gid, stNew.st_gid, bKnown);
+    if ((stOld.st_mode & S_ISUID) && !bOwnerKept) strLost += ", set-user-id bit dropped";
+    if ((stOld.st_mode & S_ISGID) && !bGroupKept) strLost += ", set-group-id bit dropped";
+    LogReport("%s: saved with %s\n", strFile.c_str(), strLost.c_str());
+    return nMode;
+}
+
 void RemoveSaveLeftovers(const std::string& strPath)
 {
     const std::string strBase = FileNameOf(strPath);
@@ -222,8 +253,11 @@ void RemoveSaveLeftovers(const std::string& strPath)
     while (const dirent* pEntry = readdir(pDir)) {
         if (!IsLeftoverName(pEntry->d_name, strBase)) continue;
         struct stat st;
-        if (fstatat(fdDir, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            unlinkat(fdDir, pEntry->d_name, 0);
+        if (fstatat(fdDir, pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        // Thousands of names can lie here: a stop that comes meanwhile ends
+        // the clean-up at the next one.
+        if (IsStopRequestedBefore("remove-leftover")) break;
+        unlinkat(fdDir, pEntry->d_name, 0);
     }
     closedir(pDir);
 }

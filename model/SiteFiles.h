@@ -10,6 +10,7 @@
 // temporary name "<file name>.saving-XXXXXX", which the next start removes
 // (RemoveSaveLeftovers).
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/TimeUtil.h"
 
@@ -63,9 +64,18 @@ private:
     std::string m_strTemp;    // its temporary name; empty while it has none
 };
 
+// Gives a new file (fd, to be named strFile) the owner and group of the
+// file it replaces (stOld), as far as the program may: both as root, the
+// group alone where the program is in that group; else the new file stays
+// the program's own. Returns the old mode to give it after its bytes, less
+// a set-user-id bit whose owner was not kept and a set-group-id bit whose
+// group was not kept (as the system itself clears them when a file changes
+// hands). What was not kept is logged in one line.
+unsigned KeepOwnerAndGroup(int fd, const std::string& strFile, const struct stat& stOld);
+
 // Removes what an interrupted write left beside strPath: regular files
 // named exactly "<file name>.saving-" and six letters or digits. Nothing
-// else is touched.
+// else is touched, and nothing more once a stop is requested.
 void RemoveSaveLeftovers(const std::string& strPath);
 
 // The file a write to strPath lands in: symbolic links followed, a relative

@@ -7,8 +7,12 @@ listening on 127.0.0.1:5000, and sends SIGTERM or SIGINT (at random) a random
 Each run is judged on the trace:
   - no bind or connect of an internet socket that succeeds (or is under way)
     begins after the signal;
-  - when the signal came before the board connection began, no file or
-    folder is created, linked, renamed or removed after it;
+  - no file or folder is created, linked, renamed or removed after it,
+    except in the settings folder: a main window that had shown saves its
+    layout there as it closes, as it should, and whether it had shown
+    cannot be read off the trace (the board may connect before or after
+    it). The in-process stop tests check that a window that never showed
+    writes nothing there;
   - the program exits with status 0.
 Calls that began within 3 ms of the signal were already under way and are
 not counted.
@@ -40,8 +44,9 @@ for run in range(runs):
     site = os.path.join(tmp, 'site'); shutil.copytree(examples, site)
     home = os.path.join(tmp, 'home'); os.mkdir(home)
     trace = os.path.join(tmp, 'trace')
-    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'cfg'))
-    p = subprocess.Popen(['strace', '-f', '-tt', '-o', trace, '-e',
+    settings = os.path.join(home, 'cfg')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=home, XDG_CONFIG_HOME=settings)
+    p = subprocess.Popen(['strace', '-f', '-tt', '-s', '4096', '-o', trace, '-e',
                           'trace=bind,connect,openat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,rt_sigaction',
                           os.path.join(build, 'parvio')], cwd=site, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Find the traced program and wait for its SIGTERM handler.
@@ -94,11 +99,10 @@ for run in range(runs):
         if tsig is None or t < tsig + 0.003: continue
         if (r.startswith('bind(') or r.startswith('connect(')) and 'AF_INET' in r and (r.rstrip().endswith('= 0') or 'EINPROGRESS' in r):
             problems.append(r)
-        if tboard is None or tsig < tboard:
-            if re.match(r'(rename|renameat2?|link|linkat|unlink|unlinkat|mkdir)\(', r) and not re.search(r'= -1', r):
-                problems.append(r)
-            if r.startswith('openat(') and 'O_CREAT' in r and not re.search(r'= -1', r):
-                problems.append(r)
+        writes = (re.match(r'(rename|renameat2?|link|linkat|unlink|unlinkat|mkdir)\(', r) or
+                  (r.startswith('openat(') and 'O_CREAT' in r)) and not re.search(r'= -1', r)
+        if writes and not any(path == settings or path.startswith(settings + '/') for path in re.findall(r'"([^"]*)"', r)):
+            problems.append(r)
     rel = f'{(tsig - events[0][0]) * 1000:.0f} ms after first call' if tsig and events else '?'
     state = 'board before signal' if tboard and tsig and tboard < tsig else 'no board before signal'
     print(f'run {run}: {signal.Signals(sig).name} delay {delay*1000:.0f} ms ({rel}), {state}, exit {status} {(texit - tsig) * 1000 if texit and tsig else -1:.0f} ms after the signal, problems {len(problems)}')

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
@@ -17,7 +18,10 @@
 #include "comm/StatusBuf.h"
 #include "model/DevTable.h"
 #include "model/InfoBDA.h"
+#include "platform/AsyncSocket.h"
 #include "platform/LogHook.h"
+#include "platform/StopRequest.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -163,4 +167,92 @@ TEST_F(EBoardSenderTest, AnUnreachableBoardIsRetriedUntilStopped)
     EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
     StopEBoardSenders(m_links);
     EXPECT_EQ(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP Connencted\n"), 0u);
+}
+
+namespace {
+
+// A board whose accept queue is full: it listens with no room for a
+// connection beyond the one already waiting, so a new one stays under way
+// (its handshake goes unanswered) for as long as the queue stays full.
+class CFullBoard {
+public:
+    CFullBoard()
+    {
+        m_fdListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fdListen, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
+        socklen_t n = sizeof(sa);
+        getsockname(m_fdListen, reinterpret_cast<sockaddr*>(&sa), &n);
+        m_nPort = ntohs(sa.sin_port);
+        listen(m_fdListen, 0);
+        m_fdFiller = socket(AF_INET, SOCK_STREAM, 0);
+        m_bFull = connect(m_fdFiller, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
+    }
+    ~CFullBoard()
+    {
+        close(m_fdFiller);
+        close(m_fdListen);
+    }
+    int Port() const { return m_nPort; }
+    bool IsFull() const { return m_bFull; }
+    // Takes the waiting connection; true when no other one waits behind it.
+    bool NothingElseWaits()
+    {
+        const int fd = accept(m_fdListen, nullptr, nullptr);
+        if (fd >= 0) close(fd);
+        pollfd pfd{m_fdListen, POLLIN, 0};
+        return fd >= 0 && poll(&pfd, 1, 0) == 0;
+    }
+
+private:
+    int m_fdListen = -1;
+    int m_fdFiller = -1;
+    int m_nPort = 0;
+    bool m_bFull = false;
+};
+
+std::atomic<int> g_nConnects{0};
+std::atomic<int> g_nSends{0};
+
+// The stop lands as the first connection attempt begins: after the look
+// before it, while the attempt is under way.
+void StopAtFirstConnect(SocketCall call, unsigned)
+{
+    if (call == SocketCall::Connect && ++g_nConnects == 1) RequestStop();
+    if (call == SocketCall::Send) ++g_nSends;
+}
+
+}  // namespace
+
+// A stop during a connection attempt that is still under way leaves the
+// attempt: no further connect, no connection, no frame, and the thread
+// tries no other connection for as long as it runs.
+TEST_F(EBoardSenderTest, AStopDuringAConnectionUnderWayLeavesIt)
+{
+    CFullBoard board;
+    ASSERT_TRUE(board.IsFull());
+    g_bufEBoardHost[0].nPort = board.Port();
+    g_nConnects = 0;
+    g_nSends = 0;
+    struct Unhook {
+        ~Unhook()
+        {
+            SetSocketCallHook(nullptr);
+            ClearStopRequest();
+        }
+    } unhook;
+    SetSocketCallHook(&StopAtFirstConnect);
+    StartEBoardSenders(m_links);
+    // The attempt has ended once the thread says it is not connected; two
+    // more passes show it makes no new one.
+    EXPECT_TRUE(WaitUntil([&] { return m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP not Connencted\n") >= 3; }));
+    EXPECT_EQ(g_nConnects.load(), 1);
+    EXPECT_EQ(g_nSends.load(), 0);
+    EXPECT_FALSE(m_links.m_bufManClNetComm[0].IsConnected());
+    StopEBoardSenders(m_links);
+    EXPECT_EQ(m_links.m_bufStopTHEBoard[0].load(), 0);
+    EXPECT_EQ(m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP Connencted\n"), 0u);
+    EXPECT_TRUE(board.NothingElseWaits());
 }

@@ -314,11 +314,14 @@ TEST_F(DevTableTest, ParsingAgainReplacesEverythingBelowTheCcm)
 
 namespace {
 
-// A stream that hands out its text a few bytes per read and then fails with
-// EIO, as a disk does at a bad block.
+// A stream that hands out its text a few bytes per read, fails once with
+// EIO, as a disk does at a bad block, and then hands out the rest, as a
+// disk does once the block is read again: the C library reads on after an
+// error when asked to, so only the loader can stop at the first one.
 class CFailingStream {
 public:
-    explicit CFailingStream(std::string strText) : m_strText(std::move(strText))
+    CFailingStream(std::string strText, std::string strAfterError)
+        : m_strText(std::move(strText)), m_strAfterError(std::move(strAfterError))
     {
         cookie_io_functions_t io{};
         io.read = &CFailingStream::Read;
@@ -336,8 +339,11 @@ private:
     static ssize_t Read(void* pCookie, char* pBuf, size_t nSize)
     {
         CFailingStream& stream = *static_cast<CFailingStream*>(pCookie);
-        const size_t nLeft = stream.m_strText.size() - stream.m_nPos;
+        size_t nLeft = stream.m_strText.size() - stream.m_nPos;
         if (nLeft == 0) {
+            if (stream.m_bFailed) return 0;
+            stream.m_bFailed = true;
+            stream.m_strText += stream.m_strAfterError;
             errno = EIO;
             return -1;
         }
@@ -348,16 +354,20 @@ private:
     }
 
     std::string m_strText;
+    std::string m_strAfterError;
+    bool m_bFailed = false;
     size_t m_nPos = 0;
     FILE* m_fp = nullptr;
 };
 
 }  // namespace
 
-// A read that fails part-way keeps the lines read whole before it, and the
-// operator is told the text was not read to its end. When nothing of it
-// could be used (the first read fails, or the failure cuts the first line)
-// the message says the controller starts with nothing under it.
+// A read that fails part-way keeps the lines read whole before it, takes
+// nothing after it (even where a later read would succeed: "01", the error,
+// then "5" is not SCM 5), and the operator is told the text was not read to
+// its end. When nothing of it could be used (the first read fails, or the
+// failure cuts the first line) the message says the controller starts with
+// nothing under it.
 TEST_F(DevTableTest, AReadErrorKeepsTheLinesReadWholeBeforeIt)
 {
     const std::string strFile = "\n파일: /site/DebugData_CCM1.txt\n이유: 저장 장치에서 입출력 오류가 났습니다 (오류 5)\n";
@@ -367,12 +377,13 @@ TEST_F(DevTableTest, AReadErrorKeepsTheLinesReadWholeBeforeIt)
     struct Case {
         const char* pszName;
         std::string strBeforeError;
+        std::string strAfterError;
         std::string strMessage;
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
         {"whole lines, then the error",
-         "SCM\n002\n016\nUSM\n005 00000042 0 130 300 100 05 03\nLGM\n130 00000077 0\n",
+         "SCM\n002\n016\nUSM\n005 00000042 0 130 300 100 05 03\nLGM\n130 00000077 0\n", "SCM\n003\n",
          strPartly + "\n다음 줄은 잘못되어 읽지 않았습니다.\n\n3번째 줄: ERROR: Invalid SCM device ID (1 to 15)\n", [] {
              EXPECT_EQ(T().nSCM[0], 1);
              EXPECT_EQ(T().stSCM[0][1].bUse, 1);
@@ -381,20 +392,21 @@ TEST_F(DevTableTest, AReadErrorKeepsTheLinesReadWholeBeforeIt)
              EXPECT_EQ(CountUSM(), 1);
              EXPECT_EQ(CountLGM(), 1);
          }},
-        {"the error cuts a line", "SCM\n002\n01", strPartly, [] {
+        {"the error cuts a line", "SCM\n002\n01", "5\n003\n", strPartly, [] {
              EXPECT_EQ(T().nSCM[0], 1);
              EXPECT_EQ(T().stSCM[0][1].bUse, 1);
              EXPECT_EQ(T().stSCM[0][0].bUse, 0);  // "01" is not SCM 1
+             EXPECT_EQ(T().stSCM[0][4].bUse, 0);  // nor is "5" SCM 5
          }},
-        {"the first read fails", "", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
-        {"the error cuts the first line", "SC", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
+        {"the first read fails", "", "SCM\n003\n", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
+        {"the error cuts the first line", "SC", "SCM\n003\n", strNothing, [] { EXPECT_EQ(T().nSCM[0], 0); }},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.pszName);
         ResetDevTable();
         DebugDataErrors errors;
         {
-            CFailingStream stream(tc.strBeforeError);
+            CFailingStream stream(tc.strBeforeError, tc.strAfterError);
             ASSERT_NE(stream.Get(), nullptr);
             ParseDebugDataStream(0, stream.Get(), errors);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -459,7 +460,17 @@ TEST(InfoBDARefused, AWriteKilledHalfWayLeavesNothingThatLooksWhole)
 // What an interrupted write left beside the file InfoBDA.dat's link leads
 // to (in a folder beside the site folder or inside it) goes at the next
 // start too: exactly that file's temporary names, and only regular files
-// under them. Nothing goes during a stop.
+// under them. Nothing goes during a stop, and a stop that comes during the
+// clean-up ends it at the next name.
+namespace {
+std::atomic<int> g_nLeftoverSteps{0};
+int g_nStopAtLeftoverStep = 0;  // the step that asks for the stop; 0: none
+void StopAtLeftoverStep(const char* pszStep)
+{
+    if (std::strcmp(pszStep, "remove-leftover") == 0 && ++g_nLeftoverSteps == g_nStopAtLeftoverStep) RequestStop();
+}
+}  // namespace
+
 TEST(InfoBDARefused, LeftoversBesideALinksTargetGoAndNothingElse)
 {
     namespace fs = std::filesystem;
@@ -481,7 +492,8 @@ TEST(InfoBDARefused, LeftoversBesideALinksTargetGoAndNothingElse)
         fs::create_directories(data);
         WriteBytes((data / "plan.dat").string(), good);
         fs::create_symlink(layout.pszLink, site / "InfoBDA.dat");
-        const std::vector<fs::path> leftovers = {data / "plan.dat.saving-abc123", site / "InfoBDA.dat.saving-Xyz789"};
+        const std::vector<fs::path> leftovers = {data / "plan.dat.saving-abc123", data / "plan.dat.saving-def456",
+                                                 site / "InfoBDA.dat.saving-Xyz789", site / "InfoBDA.dat.saving-Qrs012"};
         const std::vector<fs::path> keptFiles = {site / "plan.dat.saving-abc123", data / "InfoBDA.dat.saving-abc123",
                                                  data / "other.dat"};
         for (const fs::path& p : leftovers) WriteBytes(p.string(), {1});
@@ -507,6 +519,25 @@ TEST(InfoBDARefused, LeftoversBesideALinksTargetGoAndNothingElse)
         }
         FreeInfoBDA(g_InfoBDA);
         for (const fs::path& p : leftovers) EXPECT_TRUE(fs::exists(p)) << "during a stop: " << p;
+        keptAll();
+
+        // The stop comes once the first name is gone, before the second.
+        {
+            struct Unhook {
+                ~Unhook()
+                {
+                    SetStopStepHook(nullptr);
+                    ClearStopRequest();
+                }
+            } unhook;
+            g_nLeftoverSteps = 0;
+            g_nStopAtLeftoverStep = 2;
+            SetStopStepHook(&StopAtLeftoverStep);
+            LoadInfoBDA();
+        }
+        FreeInfoBDA(g_InfoBDA);
+        EXPECT_EQ(std::count_if(leftovers.begin(), leftovers.end(), [](const fs::path& p) { return fs::exists(p); }),
+                  3);
         keptAll();
 
         LoadInfoBDA();

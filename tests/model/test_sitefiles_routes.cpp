@@ -18,6 +18,7 @@
 #include "model/InfoBDAUnsaved.h"
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
+#include "platform/LogHook.h"
 #include "platform/MessageBox.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -186,46 +187,79 @@ TEST(SiteFileRoutes, SetIdBitsSurviveASave)
     delete pTable;
 }
 
-// A program that may not give the file's owner or group (not root, and
-// not the owner, or the owner but not in the group) still saves: the new
-// file becomes its own, as any new file would, and keeps the old mode.
-TEST(SiteFileRoutes, ASaveThatMayNotGiveTheOwnerGoesOnAndKeepsTheMode)
+// A program that may not give the file's owner or group still saves, and
+// the new file comes as close to the old one as it may: the group where
+// the saver is in it, else the saver's own; the owner is the saver's, which
+// keeps it for the owner's own save. A set-id bit goes only with the owner
+// or group it belongs to; the rest of the mode stays. What was not kept is
+// logged once.
+TEST(SiteFileRoutes, ASaveThatMayNotGiveTheOwnerKeepsWhatItMayAndTheMode)
 {
-    if (geteuid() != 0) GTEST_SKIP() << "a file of another user is made by root";
+    if (geteuid() != 0) GTEST_SKIP() << "a file of another user, and groups of the saver, are given by root";
     InfoBDAHeader* pTable = new InfoBDAHeader{};
     BuildSmallTable(*pTable);
-    struct Owner {
+    constexpr uid_t NOBODY = UNPRIVILEGED_UID;
+    constexpr gid_t NOGROUP = UNPRIVILEGED_GID;
+    constexpr gid_t OPERATORS = 5678;
+    struct Case {
         const char* pszName;
-        uid_t nUid;
+        uid_t nUid;  // the file's before the save
         gid_t nGid;
+        unsigned nMode;
+        std::vector<gid_t> saverGroups;  // the saver's supplementary groups
+        uid_t nUidAfter;
+        gid_t nGidAfter;
+        unsigned nModeAfter;
+        const char* pszLost;  // the log line's account; null: no line
     };
-    const Owner owners[] = {
-        {"root's file", 0, 0},
-        {"its own file in root's group", UNPRIVILEGED_UID, 0},
+    const std::vector<Case> cases = {
+        {"root's file, by a stranger", 0, 0, 0664, {}, NOBODY, NOGROUP, 0664,
+         "owner 0 not kept (now 65534), group 0 not kept (now 65534)"},
+        {"its own file in root's group", NOBODY, 0, 0664, {}, NOBODY, NOGROUP, 0664, "group 0 not kept (now 65534)"},
+        {"another's file, by a member of its group", 1, OPERATORS, 0660, {OPERATORS}, NOBODY, OPERATORS, 0660,
+         "owner 1 not kept (now 65534)"},
+        {"its own set-group-id file in a group it is not in", NOBODY, OPERATORS, 02664, {}, NOBODY, NOGROUP, 0664,
+         "group 5678 not kept (now 65534), set-group-id bit dropped"},
+        {"another's set-id file, by a member of its group", 1, OPERATORS, 06660, {OPERATORS}, NOBODY, OPERATORS,
+         02660, "owner 1 not kept (now 65534), set-user-id bit dropped"},
+        {"its own set-group-id file in its group", NOBODY, OPERATORS, 02664, {OPERATORS}, NOBODY, OPERATORS, 02664,
+         nullptr},
     };
-    for (const Owner& owner : owners) {
+    for (const Case& tc : cases) {
         for (const WriteRoute& route : kWriteRoutes) {
-            SCOPED_TRACE(std::string(owner.pszName) + ", " + route.pszName);
+            SCOPED_TRACE(std::string(tc.pszName) + ", " + route.pszName);
             CWriteRouteGuard routeGuard(route);
             CTempDir dir;  // the folder is the unprivileged user's: it may write there
             ASSERT_TRUE(HandToUnprivileged(dir.Path().string()));
             const std::string strPath = dir.File("InfoBDA.dat");
             WriteBytes(strPath, {1, 2, 3});
-            ASSERT_EQ(chown(strPath.c_str(), owner.nUid, owner.nGid), 0);
-            ASSERT_EQ(chmod(strPath.c_str(), 0664), 0);
+            ASSERT_EQ(chown(strPath.c_str(), tc.nUid, tc.nGid), 0);
+            ASSERT_EQ(chmod(strPath.c_str(), tc.nMode), 0);
 
-            EXPECT_EQ(RunUnprivileged([&] {
-                          std::string strErr;
-                          if (SaveInfoBDAFile(strPath.c_str(), *pTable, &strErr) != 1)
-                              return "the save failed: " + Cp949ToUtf8(strErr);
-                          return std::string();
-                      }),
+            // The log is the child's: it is read there.
+            EXPECT_EQ(RunUnprivileged(
+                          [&] {
+                              CLogRecorder log;
+                              std::string strErr;
+                              if (SaveInfoBDAFile(strPath.c_str(), *pTable, &strErr) != 1)
+                                  return "the save failed: " + Cp949ToUtf8(strErr);
+                              const std::vector<std::string> expected =
+                                  tc.pszLost ? std::vector<std::string>{strPath + ": saved with " + tc.pszLost + "\n"}
+                                             : std::vector<std::string>{};
+                              if (log.Lines() != expected) {
+                                  std::string strGot = "logged:";
+                                  for (const std::string& strLine : log.Lines()) strGot += " [" + strLine + "]";
+                                  return strGot;
+                              }
+                              return std::string();
+                          },
+                          tc.saverGroups),
                       "");
             struct stat st {};
             ASSERT_EQ(stat(strPath.c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0664u);
-            EXPECT_EQ(st.st_uid, UNPRIVILEGED_UID);
-            EXPECT_EQ(st.st_gid, UNPRIVILEGED_GID);
+            EXPECT_EQ(Octal(st.st_mode & 07777), Octal(tc.nModeAfter));
+            EXPECT_EQ(st.st_uid, tc.nUidAfter);
+            EXPECT_EQ(st.st_gid, tc.nGidAfter);
             EXPECT_EQ(static_cast<int64_t>(st.st_size), InfoBDAFileLength(*pTable));
             EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"InfoBDA.dat"});
         }

@@ -6,7 +6,8 @@
 // bits, so such a case run as root would check nothing.
 //
 // The piece runs in a forked child: as user and group nobody (65534) when
-// this process is root, as the current user otherwise. It returns an empty
+// this process is root, with the supplementary groups given (none by
+// default), as the current user otherwise (whose groups stay as they are). It returns an empty
 // text when all is well, else what went wrong; the parent gets that text
 // back (or why the child could not run or did not end normally). Only the
 // calling thread lives on in the child: the piece must not wait for other
@@ -18,6 +19,7 @@
 #include <grp.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +27,8 @@
 constexpr uid_t UNPRIVILEGED_UID = 65534;
 constexpr gid_t UNPRIVILEGED_GID = 65534;
 
-inline std::string RunUnprivileged(const std::function<std::string()>& fnPiece)
+inline std::string RunUnprivileged(const std::function<std::string()>& fnPiece,
+                                   const std::vector<gid_t>& groups = {})
 {
     int fds[2];
     if (pipe(fds) != 0) return std::string("pipe: ") + std::strerror(errno);
@@ -42,7 +45,7 @@ inline std::string RunUnprivileged(const std::function<std::string()>& fnPiece)
     if (pid == 0) {
         close(fds[0]);
         std::string strResult;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(UNPRIVILEGED_GID) != 0 ||
+        if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 || setgid(UNPRIVILEGED_GID) != 0 ||
                                setuid(UNPRIVILEGED_UID) != 0 || geteuid() == 0))
             strResult = std::string("cannot drop to an unprivileged user: ") + std::strerror(errno);
         else
