@@ -94,18 +94,19 @@ for run in range(runs):
     tboard = None
     for t, r in events:
         if r.startswith('connect(') and 'sin_port=htons(5000)' in r and tboard is None: tboard = t
-    problems = []
+    problems = []; layout = 0
     for t, r in events:
         if tsig is None or t < tsig + 0.003: continue
         if (r.startswith('bind(') or r.startswith('connect(')) and 'AF_INET' in r and (r.rstrip().endswith('= 0') or 'EINPROGRESS' in r):
             problems.append(r)
         writes = (re.match(r'(rename|renameat2?|link|linkat|unlink|unlinkat|mkdir)\(', r) or
                   (r.startswith('openat(') and 'O_CREAT' in r)) and not re.search(r'= -1', r)
-        if writes and not any(path == settings or path.startswith(settings + '/') for path in re.findall(r'"([^"]*)"', r)):
-            problems.append(r)
+        if writes:
+            if any(path == settings or path.startswith(settings + '/') for path in re.findall(r'"([^"]*)"', r)): layout += 1
+            else: problems.append(r)
     rel = f'{(tsig - events[0][0]) * 1000:.0f} ms after first call' if tsig and events else '?'
     state = 'board before signal' if tboard and tsig and tboard < tsig else 'no board before signal'
-    print(f'run {run}: {signal.Signals(sig).name} delay {delay*1000:.0f} ms ({rel}), {state}, exit {status} {(texit - tsig) * 1000 if texit and tsig else -1:.0f} ms after the signal, problems {len(problems)}')
+    print(f'run {run}: {signal.Signals(sig).name} delay {delay*1000:.0f} ms ({rel}), {state}, exit {status} {(texit - tsig) * 1000 if texit and tsig else -1:.0f} ms after the signal, settings writes {layout}, problems {len(problems)}')
     for pr in problems: print('    ', pr[:200])
     if problems or status != 0: bad += 1
     shutil.rmtree(tmp, ignore_errors=True)
