@@ -176,41 +176,19 @@ namespace {
 // (its handshake goes unanswered) for as long as the queue stays full.
 class CFullBoard {
 public:
-    CFullBoard()
-    {
-        m_fdListen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fdListen, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
-        socklen_t n = sizeof(sa);
-        getsockname(m_fdListen, reinterpret_cast<sockaddr*>(&sa), &n);
-        m_nPort = ntohs(sa.sin_port);
-        listen(m_fdListen, 0);
-        m_fdFiller = socket(AF_INET, SOCK_STREAM, 0);
-        m_bFull = connect(m_fdFiller, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0;
-    }
+    CFullBoard() : m_board(0), m_fdFiller(commtest::ConnectLoopback(m_board.Port())) {}
     ~CFullBoard()
     {
-        close(m_fdFiller);
-        close(m_fdListen);
+        if (m_fdFiller >= 0) close(m_fdFiller);
     }
-    int Port() const { return m_nPort; }
-    bool IsFull() const { return m_bFull; }
+    int Port() const { return m_board.Port(); }
+    bool IsFull() const { return m_fdFiller >= 0; }
     // Takes the waiting connection; true when no other one waits behind it.
-    bool NothingElseWaits()
-    {
-        const int fd = accept(m_fdListen, nullptr, nullptr);
-        if (fd >= 0) close(fd);
-        pollfd pfd{m_fdListen, POLLIN, 0};
-        return fd >= 0 && poll(&pfd, 1, 0) == 0;
-    }
+    bool NothingElseWaits() { return m_board.Accept(0) && !m_board.Accept(0); }
 
 private:
-    int m_fdListen = -1;
-    int m_fdFiller = -1;
-    int m_nPort = 0;
-    bool m_bFull = false;
+    CTestBoard m_board;
+    int m_fdFiller;
 };
 
 std::atomic<int> g_nConnects{0};

@@ -17,7 +17,8 @@ namespace testsupport {
 
 class CTestBoard {
 public:
-    CTestBoard()
+    // nBacklog 0 leaves room for one waiting connection only.
+    explicit CTestBoard(int nBacklog = 4)
     {
         m_fdListen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in sa{};
@@ -27,7 +28,7 @@ public:
         socklen_t n = sizeof(sa);
         getsockname(m_fdListen, reinterpret_cast<sockaddr*>(&sa), &n);
         m_nPort = ntohs(sa.sin_port);
-        listen(m_fdListen, 4);
+        listen(m_fdListen, nBacklog);
     }
     ~CTestBoard()
     {
