@@ -2,6 +2,7 @@
 // field, never a dump of an in-memory struct.
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "model/DrawingLock.h"
 #include "model/InfoBDA.h"
+#include "model/KeptAccess.h"
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/SystemErrorText.h"
@@ -393,18 +395,26 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
         return 0;
     }
     const bool bOldFile = bOld && S_ISREG(st.st_mode);
+    // The file itself must let the saver write it: replacing it takes only
+    // the folder's permission, which would let a saver who may only read
+    // the file (by its mode or its access list) take it over. Root may
+    // write any file.
+    if (bOldFile && faccessat(AT_FDCWD, strFile.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (pstrError) *pstrError = SaveErrorText(pszReplaceFailed, errno);
+        return 0;
+    }
 
+    CKeptAccess access(CKeptAccess::SAVE);
+    if (bOldFile) access.TakeFrom(strFile, st);
     CNewSiteFile file;
     if (file.Create(strFile, 0600) < 0) {
         if (pstrError) *pstrError = SaveErrorText("InfoBDA.dat 옆에 새 파일을 만들지 못했습니다", errno);
         return 0;
     }
-    const unsigned nMode = bOldFile ? KeepOwnerAndGroup(file.Fd(), strFile, st) : 0644;
+    access.GiveOwnerAndGroup(file.Fd());
     const bool bWritten = WriteInfoBDAFd(file.Fd(), iBDA) != 0;
-    // The mode comes after the owner and the bytes: a change of owner
-    // clears set-id bits, and so does a write by any program but root.
     // Where the file system keeps no permissions the save goes on without them.
-    if (bWritten) fchmod(file.Fd(), nMode);
+    if (bWritten) access.GiveAttributesAndMode(file.Fd());
     if (!bWritten || !file.Sync()) {
         if (pstrError) *pstrError = SaveErrorText("새 파일에 쓰지 못했습니다", errno);
         return 0;
@@ -413,6 +423,7 @@ int SaveInfoBDAFile(const char* pszPath, const InfoBDAHeader& iBDA, std::string*
         if (pstrError) *pstrError = SaveErrorText(pszReplaceFailed, errno);
         return 0;
     }
+    access.LogNotKept();
     return 1;
 }
 

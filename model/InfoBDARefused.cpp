@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "model/KeptAccess.h"
 #include "model/SiteFiles.h"
 #include "platform/Cp949.h"
 #include "platform/SystemErrorText.h"
@@ -74,12 +75,19 @@ int KeepRefusedInfoBDA(int fdIn, int64_t nSize, const char* pszPath, const SYSTE
 {
     strCopyPath.clear();
     nErrno = 0;
+    // The copy is for whoever could use the refused file, never for more.
+    CKeptAccess access(CKeptAccess::COPY);
+    access.TakeFrom(fdIn, pszPath);
     CNewSiteFile copy;
-    if (copy.Create(pszPath, 0644) < 0 || !CopyAll(fdIn, nSize, copy.Fd()) ||
-        !copy.PublishBeside("damaged", st, strCopyPath)) {
+    bool bOk = copy.Create(pszPath, 0600) >= 0;
+    if (bOk) access.GiveOwnerAndGroup(copy.Fd());
+    bOk = bOk && CopyAll(fdIn, nSize, copy.Fd());
+    if (bOk) access.GiveAttributesAndMode(copy.Fd());
+    if (!bOk || !copy.PublishBeside("damaged", st, strCopyPath)) {
         nErrno = errno;
         return 0;
     }
+    access.LogNotKept();
     return 1;
 }
 

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/LogReport.h"
 #include "platform/Cp949.h"
 #include "platform/StopRequest.h"
 
@@ -96,17 +95,19 @@ int CNewSiteFile::Create(const std::string& strBeside, unsigned nMode)
     m_fd = g_siteFileFaults.nTmpFileOpen
                ? Failed(g_siteFileFaults.nTmpFileOpen)
                : open(DirOf(strBeside).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(nMode));
-    if (m_fd >= 0 || !MeansNoUnnamedFiles(errno)) return m_fd;
-    for (int n = 0; n < MAX_TEMP_NAMES; ++n) {
-        const std::string strTemp = TempNameBeside(strBeside);
-        m_fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(nMode));
-        if (m_fd >= 0) {
-            m_strTemp = strTemp;
-            return m_fd;
+    if (m_fd < 0 && MeansNoUnnamedFiles(errno)) {
+        for (int n = 0; n < MAX_TEMP_NAMES; ++n) {
+            const std::string strTemp = TempNameBeside(strBeside);
+            m_fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(nMode));
+            if (m_fd >= 0) {
+                m_strTemp = strTemp;
+                break;
+            }
+            if (errno != EEXIST) return -1;
         }
-        if (errno != EEXIST) return -1;
     }
-    return -1;
+    if (m_fd >= 0 && g_siteFileFaults.pfnMade) g_siteFileFaults.pfnMade(m_fd);
+    return m_fd;
 }
 
 int CNewSiteFile::Sync()
@@ -213,35 +214,6 @@ void CNewSiteFile::Discard()
     m_fd = -1;
     if (!m_strTemp.empty()) unlink(m_strTemp.c_str());
     m_strTemp.clear();
-}
-
-unsigned KeepOwnerAndGroup(int fd, const std::string& strFile, const struct stat& stOld)
-{
-    // Only root may give a file away; a member of the file's group may
-    // still give it that group, so the other members can go on using it.
-    if (fchown(fd, stOld.st_uid, stOld.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), stOld.st_gid);
-    struct stat stNew {};
-    const bool bKnown = fstat(fd, &stNew) == 0;
-    const bool bOwnerKept = bKnown && stNew.st_uid == stOld.st_uid;
-    const bool bGroupKept = bKnown && stNew.st_gid == stOld.st_gid;
-    unsigned nMode = stOld.st_mode & 07777;
-    if (!bOwnerKept) nMode &= ~static_cast<unsigned>(S_ISUID);
-    if (!bGroupKept) nMode &= ~static_cast<unsigned>(S_ISGID);
-    if (bOwnerKept && bGroupKept) return nMode;
-
-    std::string strLost;
-    const auto add = [&strLost](const char* pszWhat, unsigned nOld, unsigned nNow, bool bNow) {
-        char sz[96];
-        if (bNow) std::snprintf(sz, sizeof(sz), "%s %u not kept (now %u)", pszWhat, nOld, nNow);
-        else std::snprintf(sz, sizeof(sz), "%s %u not kept", pszWhat, nOld);
-        strLost += (strLost.empty() ? "" : ", ") + std::string(sz);
-    };
-    if (!bOwnerKept) add("owner", stOld.st_uid, stNew.st_uid, bKnown);
-    if (!bGroupKept) add("group", stOld.st_gid, stNew.st_gid, bKnown);
-    if ((stOld.st_mode & S_ISUID) && !bOwnerKept) strLost += ", set-user-id bit dropped";
-    if ((stOld.st_mode & S_ISGID) && !bGroupKept) strLost += ", set-group-id bit dropped";
-    LogReport("%s: saved with %s\n", strFile.c_str(), strLost.c_str());
-    return nMode;
 }
 
 void RemoveSaveLeftovers(const std::string& strPath)

@@ -14,13 +14,15 @@
 
 #include "platform/TimeUtil.h"
 
-// Tests only: each member that is not 0 makes one system call of the
+// Tests only: each errno that is not 0 makes one system call of the
 // writes here fail with that errno instead of being made, as a file system
 // or a user would have it fail.
 struct SiteFileFaults {
     int nTmpFileOpen = 0;    // open(O_TMPFILE); EOPNOTSUPP: no unnamed files
     int nLinkEmptyPath = 0;  // linkat(AT_EMPTY_PATH); ENOENT: a user without CAP_DAC_READ_SEARCH
     int nLink = 0;           // link() of a temporary name; EPERM: no hard links (FAT, exFAT, SMB)
+    int nSetAttribute = 0;   // fsetxattr(); ENOTSUP: a file system without them, EPERM: one the program may not set
+    void (*pfnMade)(int fd) = nullptr;  // sees each new file as it is made, before anything is given or written
 };
 extern SiteFileFaults g_siteFileFaults;
 
@@ -63,15 +65,6 @@ private:
     std::string m_strBeside;  // the site file it is made beside
     std::string m_strTemp;    // its temporary name; empty while it has none
 };
-
-// Gives a new file (fd, to be named strFile) the owner and group of the
-// file it replaces (stOld), as far as the program may: both as root, the
-// group alone where the program is in that group; else the new file stays
-// the program's own. Returns the old mode to give it after its bytes, less
-// a set-user-id bit whose owner was not kept and a set-group-id bit whose
-// group was not kept (as the system itself clears them when a file changes
-// hands). What was not kept is logged in one line.
-unsigned KeepOwnerAndGroup(int fd, const std::string& strFile, const struct stat& stOld);
 
 // Removes what an interrupted write left beside strPath: regular files
 // named exactly "<file name>.saving-" and six letters or digits. Nothing

@@ -297,7 +297,9 @@ TEST_F(InfoBDATest, FailedSavesSayWhyInKorean)
     fs::create_directory(ro);
     WriteBytes((ro / "InfoBDA.dat").string(), {1, 2, 3});
     ASSERT_EQ(chmod((ro / "InfoBDA.dat").c_str(), 0644), 0);
-    ASSERT_TRUE(HandToUnprivileged(m_dir.Path().string()) && HandToUnprivileged(ro.string()));
+    // The file is the saver's own: only the folder refuses.
+    ASSERT_TRUE(HandToUnprivileged(m_dir.Path().string()) && HandToUnprivileged(ro.string()) &&
+                HandToUnprivileged((ro / "InfoBDA.dat").string()));
     ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
     for (const WriteRoute& route : kWriteRoutes) {
         SCOPED_TRACE(std::string("read-only folder, ") + route.pszName);

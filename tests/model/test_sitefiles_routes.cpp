@@ -20,6 +20,7 @@
 #include "platform/Cp949.h"
 #include "platform/LogHook.h"
 #include "platform/MessageBox.h"
+#include "support/FileFacts.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -27,27 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
-
-std::vector<std::string> NamesIn(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Octal(unsigned n)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "0%o", n);
-    return sz;
-}
-
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFFFFF;
-}
 
 // The drawing table in a site folder that is the current directory; freed
 // before and after.
@@ -181,87 +161,6 @@ TEST(SiteFileRoutes, SetIdBitsSurviveASave)
                 EXPECT_EQ(ModeOf(strPath), nMode);
                 EXPECT_EQ(static_cast<int64_t>(ReadFileBytes(strPath).size()), InfoBDAFileLength(*pTable));
             }
-        }
-    }
-    FreeInfoBDA(*pTable);
-    delete pTable;
-}
-
-// A program that may not give the file's owner or group still saves, and
-// the new file comes as close to the old one as it may: the group where
-// the saver is in it, else the saver's own; the owner is the saver's, which
-// keeps it for the owner's own save. A set-id bit goes only with the owner
-// or group it belongs to; the rest of the mode stays. What was not kept is
-// logged once.
-TEST(SiteFileRoutes, ASaveThatMayNotGiveTheOwnerKeepsWhatItMayAndTheMode)
-{
-    if (geteuid() != 0) GTEST_SKIP() << "a file of another user, and groups of the saver, are given by root";
-    InfoBDAHeader* pTable = new InfoBDAHeader{};
-    BuildSmallTable(*pTable);
-    constexpr uid_t NOBODY = UNPRIVILEGED_UID;
-    constexpr gid_t NOGROUP = UNPRIVILEGED_GID;
-    constexpr gid_t OPERATORS = 5678;
-    struct Case {
-        const char* pszName;
-        uid_t nUid;  // the file's before the save
-        gid_t nGid;
-        unsigned nMode;
-        std::vector<gid_t> saverGroups;  // the saver's supplementary groups
-        uid_t nUidAfter;
-        gid_t nGidAfter;
-        unsigned nModeAfter;
-        const char* pszLost;  // the log line's account; null: no line
-    };
-    const std::vector<Case> cases = {
-        {"root's file, by a stranger", 0, 0, 0664, {}, NOBODY, NOGROUP, 0664,
-         "owner 0 not kept (now 65534), group 0 not kept (now 65534)"},
-        {"its own file in root's group", NOBODY, 0, 0664, {}, NOBODY, NOGROUP, 0664, "group 0 not kept (now 65534)"},
-        {"another's file, by a member of its group", 1, OPERATORS, 0660, {OPERATORS}, NOBODY, OPERATORS, 0660,
-         "owner 1 not kept (now 65534)"},
-        {"its own set-group-id file in a group it is not in", NOBODY, OPERATORS, 02664, {}, NOBODY, NOGROUP, 0664,
-         "group 5678 not kept (now 65534), set-group-id bit dropped"},
-        {"another's set-id file, by a member of its group", 1, OPERATORS, 06660, {OPERATORS}, NOBODY, OPERATORS,
-         02660, "owner 1 not kept (now 65534), set-user-id bit dropped"},
-        {"its own set-group-id file in its group", NOBODY, OPERATORS, 02664, {OPERATORS}, NOBODY, OPERATORS, 02664,
-         nullptr},
-    };
-    for (const Case& tc : cases) {
-        for (const WriteRoute& route : kWriteRoutes) {
-            SCOPED_TRACE(std::string(tc.pszName) + ", " + route.pszName);
-            CWriteRouteGuard routeGuard(route);
-            CTempDir dir;  // the folder is the unprivileged user's: it may write there
-            ASSERT_TRUE(HandToUnprivileged(dir.Path().string()));
-            const std::string strPath = dir.File("InfoBDA.dat");
-            WriteBytes(strPath, {1, 2, 3});
-            ASSERT_EQ(chown(strPath.c_str(), tc.nUid, tc.nGid), 0);
-            ASSERT_EQ(chmod(strPath.c_str(), tc.nMode), 0);
-
-            // The log is the child's: it is read there.
-            EXPECT_EQ(RunUnprivileged(
-                          [&] {
-                              CLogRecorder log;
-                              std::string strErr;
-                              if (SaveInfoBDAFile(strPath.c_str(), *pTable, &strErr) != 1)
-                                  return "the save failed: " + Cp949ToUtf8(strErr);
-                              const std::vector<std::string> expected =
-                                  tc.pszLost ? std::vector<std::string>{strPath + ": saved with " + tc.pszLost + "\n"}
-                                             : std::vector<std::string>{};
-                              if (log.Lines() != expected) {
-                                  std::string strGot = "logged:";
-                                  for (const std::string& strLine : log.Lines()) strGot += " [" + strLine + "]";
-                                  return strGot;
-                              }
-                              return std::string();
-                          },
-                          tc.saverGroups),
-                      "");
-            struct stat st {};
-            ASSERT_EQ(stat(strPath.c_str(), &st), 0);
-            EXPECT_EQ(Octal(st.st_mode & 07777), Octal(tc.nModeAfter));
-            EXPECT_EQ(st.st_uid, tc.nUidAfter);
-            EXPECT_EQ(st.st_gid, tc.nGidAfter);
-            EXPECT_EQ(static_cast<int64_t>(st.st_size), InfoBDAFileLength(*pTable));
-            EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"InfoBDA.dat"});
         }
     }
     FreeInfoBDA(*pTable);
