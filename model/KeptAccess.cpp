@@ -53,12 +53,28 @@ uint32_t Le(const std::string& s, size_t nAt, size_t nBytes)
     return u;
 }
 
+// The test seam: a call made to fail with nErrno.
+ssize_t Failed(int nErrno)
+{
+    errno = nErrno;
+    return -1;
+}
+
+ssize_t ListAttributes(int fd, const char* pszFile, char* p, size_t n)
+{
+    if (g_siteFileFaults.nListAttributes) return Failed(g_siteFileFaults.nListAttributes);
+    return fd >= 0 ? flistxattr(fd, p, n) : listxattr(pszFile, p, n);
+}
+
+ssize_t GetAttribute(int fd, const char* pszFile, const char* pszName, char* p, size_t n)
+{
+    if (g_siteFileFaults.nGetAttribute) return Failed(g_siteFileFaults.nGetAttribute);
+    return fd >= 0 ? fgetxattr(fd, pszName, p, n) : getxattr(pszFile, pszName, p, n);
+}
+
 int SetAttribute(int fd, const std::string& strName, const std::string& value)
 {
-    if (g_siteFileFaults.nSetAttribute) {
-        errno = g_siteFileFaults.nSetAttribute;
-        return -1;
-    }
+    if (g_siteFileFaults.nSetAttribute) return static_cast<int>(Failed(g_siteFileFaults.nSetAttribute));
     return fsetxattr(fd, strName.c_str(), value.data(), value.size(), 0);
 }
 
@@ -87,6 +103,8 @@ void CKeptAccess::TakeFrom(const std::string& strFile, const struct stat& st)
     m_strFile = strFile;
     m_st = st;
     m_attrs.clear();
+    m_strUnread.clear();
+    m_bListUnread = false;
     m_strLost.clear();
     if (m_bOld) ReadAttributes(-1);
 }
@@ -99,41 +117,51 @@ void CKeptAccess::TakeFrom(int fd, const std::string& strFile)
     m_strFile = strFile;
     m_st = st;
     m_attrs.clear();
+    m_strUnread.clear();
+    m_bListUnread = false;
     m_strLost.clear();
     if (m_bOld) ReadAttributes(fd);
 }
 
-void CKeptAccess::NotKept(const std::string& strWhat) { m_strLost += (m_strLost.empty() ? "" : ", ") + strWhat; }
+namespace {
+
+void AddTo(std::string& strList, const std::string& strWhat) { strList += (strList.empty() ? "" : ", ") + strWhat; }
+
+}  // namespace
+
+void CKeptAccess::NotKept(const std::string& strWhat) { AddTo(m_strLost, strWhat); }
 
 // From the open file fd, or the file by its name when fd is -1.
 void CKeptAccess::ReadAttributes(int fd)
 {
     const char* pszFile = m_strFile.c_str();
     std::string names;
-    const bool bListed = ReadSized(
-        [&](char* p, size_t n) { return fd >= 0 ? flistxattr(fd, p, n) : listxattr(pszFile, p, n); }, names);
+    const bool bListed = ReadSized([&](char* p, size_t n) { return ListAttributes(fd, pszFile, p, n); }, names);
     if (!bListed) {
         // A file system without attributes has none to keep.
-        if (errno != ENOTSUP) NotKept(std::string("attributes not kept (") + std::strerror(errno) + ")");
+        if (errno != ENOTSUP) {
+            AddTo(m_strUnread, std::string("attributes not kept (") + std::strerror(errno) + ")");
+            m_bListUnread = true;
+        }
         return;
     }
-    for (size_t nAt = 0; nAt < names.size();) {
-        const std::string strName(names.c_str() + nAt);
-        nAt += strName.size() + 1;
+    // The file system lists them in its own order; they are taken (and the
+    // log line names them) in one order whatever it is.
+    std::vector<std::string> bufName;
+    for (size_t nAt = 0; nAt < names.size(); nAt += bufName.back().size() + 1)
+        bufName.emplace_back(names.c_str() + nAt);
+    std::sort(bufName.begin(), bufName.end());
+    for (const std::string& strName : bufName) {
         if (strName.empty() || (m_kind == COPY && strName == FILE_CAPABILITY)) continue;
         Attribute attr{strName, {}};
         const char* pszName = strName.c_str();
-        if (ReadSized([&](char* p, size_t n) { return fd >= 0 ? fgetxattr(fd, pszName, p, n)
-                                                              : getxattr(pszFile, pszName, p, n); },
-                      attr.value))
+        if (ReadSized([&](char* p, size_t n) { return GetAttribute(fd, pszFile, pszName, p, n); }, attr.value)) {
             m_attrs.push_back(std::move(attr));
-        else if (errno != ENODATA)  // ENODATA: removed meanwhile
-            NotKept("attribute " + strName + " not kept (" + std::strerror(errno) + ")");
+        } else if (errno != ENODATA) {  // ENODATA: removed meanwhile
+            AddTo(m_strUnread, "attribute " + strName + " not kept (" + std::strerror(errno) + ")");
+            m_bListUnread = m_bListUnread || strName == ACCESS_LIST;
+        }
     }
-    // The file system lists them in its own order; the log line names them
-    // in one order whatever it is.
-    std::sort(m_attrs.begin(), m_attrs.end(),
-              [](const Attribute& a, const Attribute& b) { return a.strName < b.strName; });
 }
 
 void CKeptAccess::GiveOwnerAndGroup(int fd)
@@ -159,8 +187,7 @@ void CKeptAccess::GiveAttributesAndMode(int fd)
     const bool bKnown = fstat(fd, &stNew) == 0;
     const bool bOwnerKept = bKnown && stNew.st_uid == m_st.st_uid;
     const bool bGroupKept = bKnown && stNew.st_gid == m_st.st_gid;
-    std::string strLost;
-    m_strLost.swap(strLost);  // what reading the old file met comes after owner and group
+    m_strLost.clear();
     const auto notKept = [this, bKnown](const char* pszWhat, unsigned nOld, unsigned nNow) {
         char sz[96];
         if (bKnown) std::snprintf(sz, sizeof(sz), "%s %u not kept (now %u)", pszWhat, nOld, nNow);
@@ -183,7 +210,11 @@ void CKeptAccess::GiveAttributesAndMode(int fd)
             NotKept("set-group-id bit dropped");
         }
     }
-    if (!strLost.empty()) NotKept(strLost);
+    if (!m_strUnread.empty()) NotKept(m_strUnread);
+    // The group bits of a file with an access list are its mask: without
+    // the list, and without knowing what the group's own entry allowed, the
+    // group gets nothing rather than the mask.
+    if (m_bListUnread) nMode &= ~070u;
 
     for (const Attribute& attr : m_attrs) {
         if (SetAttribute(fd, attr.strName, attr.value) == 0) continue;

@@ -53,7 +53,9 @@ private:
     std::string m_strFile;
     struct stat m_st {};
     std::vector<Attribute> m_attrs;
-    std::string m_strLost;  // what could not be kept, for the log line
+    std::string m_strUnread;     // attributes of the old file that could not be read
+    bool m_bListUnread = false;  // its access list among them, or perhaps among them
+    std::string m_strLost;       // what could not be kept, for the log line
 };
 
 // The permissions of the owning group of a file whose access list (the

@@ -21,6 +21,8 @@ struct SiteFileFaults {
     int nTmpFileOpen = 0;    // open(O_TMPFILE); EOPNOTSUPP: no unnamed files
     int nLinkEmptyPath = 0;  // linkat(AT_EMPTY_PATH); ENOENT: a user without CAP_DAC_READ_SEARCH
     int nLink = 0;           // link() of a temporary name; EPERM: no hard links (FAT, exFAT, SMB)
+    int nListAttributes = 0; // (f)listxattr() of the old file
+    int nGetAttribute = 0;   // (f)getxattr() of the old file
     int nSetAttribute = 0;   // fsetxattr(); ENOTSUP: a file system without them, EPERM: one the program may not set
     void (*pfnMade)(int fd) = nullptr;  // sees each new file as it is made, before anything is given or written
 };

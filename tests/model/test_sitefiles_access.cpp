@@ -374,25 +374,33 @@ TEST(SiteFileAccess, AccessListsAndAttributesGoWithEveryWrittenFile)
         const char* pszName;
         Write what;
         bool bByRoot;          // root writes (and the old file has a file capability); else its owner
-        int nSetFault;         // fsetxattr fails with this
+        SiteFileFaults faults;  // the attribute calls that fail
         bool bFolderList;      // the folder has a default list and the file none
         unsigned nModeAfter;
         const char* pszLost;   // "": no log line
     };
-    const char* const pszLost =
-        "attribute system.posix_acl_access not kept (Operation not supported), attribute user.note not kept "
-        "(Operation not supported)";
+    const auto both = [](const char* pszWhy) {
+        return std::string("attribute system.posix_acl_access not kept (") + pszWhy + "), attribute user.note not kept (" +
+               pszWhy + ")";
+    };
+    const std::string strNotSupported = both("Operation not supported"), strUnread = both("Input/output error");
     const std::vector<Case> cases = {
-        {"by its owner", Write::Save, false, 0, false, 0660, ""},
-        {"by root", Write::Save, true, 0, false, 0660, ""},
-        {"by its owner", Write::DamagedCopy, false, 0, false, 0660, ""},
-        {"by root", Write::DamagedCopy, true, 0, false, 0660, ""},
-        {"by its owner", Write::UnsavedCopy, false, 0, false, 0660, ""},
-        {"by root", Write::UnsavedCopy, true, 0, false, 0660, ""},
-        {"attributes not supported", Write::Save, false, ENOTSUP, false, 0640, pszLost},
-        {"attributes not supported", Write::UnsavedCopy, false, ENOTSUP, false, 0640, pszLost},
-        {"a folder's default list, a file without a list", Write::Save, false, 0, true, 0640, ""},
-        {"a folder's default list, a file without a list", Write::DamagedCopy, false, 0, true, 0640, ""},
+        {"by its owner", Write::Save, false, {}, false, 0660, ""},
+        {"by root", Write::Save, true, {}, false, 0660, ""},
+        {"by its owner", Write::DamagedCopy, false, {}, false, 0660, ""},
+        {"by root", Write::DamagedCopy, true, {}, false, 0660, ""},
+        {"by its owner", Write::UnsavedCopy, false, {}, false, 0660, ""},
+        {"by root", Write::UnsavedCopy, true, {}, false, 0660, ""},
+        {"attributes not supported", Write::Save, false, {.nSetAttribute = ENOTSUP}, false, 0640,
+         strNotSupported.c_str()},
+        {"attributes not supported", Write::UnsavedCopy, false, {.nSetAttribute = ENOTSUP}, false, 0640,
+         strNotSupported.c_str()},
+        // Without the list nor its group entry the group gets nothing.
+        {"attributes that cannot be read", Write::Save, false, {.nGetAttribute = EIO}, false, 0600, strUnread.c_str()},
+        {"attributes that cannot be listed", Write::DamagedCopy, false, {.nListAttributes = EIO}, false, 0600,
+         "attributes not kept (Input/output error)"},
+        {"a folder's default list, a file without a list", Write::Save, false, {}, true, 0640, ""},
+        {"a folder's default list, a file without a list", Write::DamagedCopy, false, {}, true, 0640, ""},
     };
     for (const Case& tc : cases) {
         for (const WriteRoute& route : kWriteRoutes) {
@@ -407,7 +415,9 @@ TEST(SiteFileAccess, AccessListsAndAttributesGoWithEveryWrittenFile)
             ASSERT_TRUE(tc.bFolderList ? SetAttribute(dir.Path().string(), DEFAULT_LIST, kDefaultList)
                                        : SetAttribute(strPath, ACCESS_LIST, kList));
             ASSERT_TRUE(!tc.bByRoot || SetAttribute(strPath, CAPABILITY, kCapability));
-            g_siteFileFaults.nSetAttribute = tc.nSetFault;
+            g_siteFileFaults.nListAttributes = tc.faults.nListAttributes;
+            g_siteFileFaults.nGetAttribute = tc.faults.nGetAttribute;
+            g_siteFileFaults.nSetAttribute = tc.faults.nSetAttribute;
 
             const auto write = [&] { return Report(tc.what, strPath, *table, 022); };
             const std::string strVerb = tc.what == Write::Save ? ": saved with " : ": copied with ";
@@ -416,7 +426,7 @@ TEST(SiteFileAccess, AccessListsAndAttributesGoWithEveryWrittenFile)
 
             const std::string strWritten = WrittenPath(tc.what, strPath);
             EXPECT_EQ(Octal(ModeOf(strWritten)), Octal(tc.nModeAfter));
-            const bool bKept = tc.nSetFault == 0;
+            const bool bKept = !tc.faults.nListAttributes && !tc.faults.nGetAttribute && !tc.faults.nSetAttribute;
             EXPECT_EQ(AttributeOf(strWritten, ACCESS_LIST), bKept && !tc.bFolderList ? kList : "(none)");
             EXPECT_EQ(AttributeOf(strWritten, "user.note"), bKept ? "plan B" : "(none)");
             // The owner cannot even see a trusted attribute.
