@@ -97,22 +97,17 @@ unsigned GroupBitsWithoutAccessList(const std::string& strAcl)
     return bGroup ? nGroup & nMask : 0;
 }
 
-void CKeptAccess::TakeFrom(const std::string& strFile, const struct stat& st)
-{
-    m_bOld = S_ISREG(st.st_mode);
-    m_strFile = strFile;
-    m_st = st;
-    m_attrs.clear();
-    m_strUnread.clear();
-    m_bListUnread = false;
-    m_strLost.clear();
-    if (m_bOld) ReadAttributes(-1);
-}
+void CKeptAccess::TakeFrom(const std::string& strFile, const struct stat& st) { Take(-1, strFile, st); }
 
 void CKeptAccess::TakeFrom(int fd, const std::string& strFile)
 {
     struct stat st {};
     if (fstat(fd, &st) != 0) st.st_mode = 0;  // as if nothing were there
+    Take(fd, strFile, st);
+}
+
+void CKeptAccess::Take(int fd, const std::string& strFile, const struct stat& st)
+{
     m_bOld = S_ISREG(st.st_mode);
     m_strFile = strFile;
     m_st = st;

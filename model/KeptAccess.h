@@ -45,6 +45,8 @@ private:
         std::string value;
     };
 
+    // The old file by fd, or by its name when fd is -1.
+    void Take(int fd, const std::string& strFile, const struct stat& st);
     void ReadAttributes(int fd);
     void NotKept(const std::string& strWhat);
 

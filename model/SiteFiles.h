@@ -10,7 +10,6 @@
 // temporary name "<file name>.saving-XXXXXX", which the next start removes
 // (RemoveSaveLeftovers).
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/TimeUtil.h"
 
