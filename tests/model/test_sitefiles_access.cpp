@@ -6,6 +6,7 @@
 // it, over every route by which a new file gets its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -140,7 +141,8 @@ private:
 // for as far as the writer may give them, and never a group that could not
 // use that file; a copy never carries a set-id bit; where no drawing file
 // stood, a file gets 0666 less the umask. A file the saver may only read
-// is refused and stays exactly as it was.
+// is refused and stays exactly as it was. Through a link, the file it
+// leads to is the one that counts, for the refusal and for the access.
 TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
 {
     if (geteuid() != 0) GTEST_SKIP() << "files of other users, and groups of the writer, are given by root";
@@ -163,6 +165,7 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
         gid_t nGidAfter;
         unsigned nModeAfter;
         const char* pszLost;  // what the log line says was not kept; "": no line
+        bool bLinked = false;  // InfoBDA.dat is a link to the drawing file, drawing.dat beside it
     };
     const std::vector<Case> cases = {
         {"first save, umask 077", Write::Save, false, NOBODY, NOGROUP, 0755, 0, 0, NO_FILE, {}, 077, nullptr,
@@ -196,6 +199,10 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
          ""},
         {"a 0444 file, by root", Write::Save, true, ROOT, OPERATORS, 0775, ROOT, ROOT, 0444, {}, 022, nullptr, ROOT,
          ROOT, 0444, ""},
+        // The link itself lets anyone write it; the folder would let the
+        // saver replace the file it leads to.
+        {"a link to a 0640 file of the saver's group", Write::Save, false, ROOT, OPERATORS, 0775, ROOT, OPERATORS,
+         0640, {OPERATORS}, 022, pszRefused, 0, 0, 0, "", true},
         {"a 0660 file of group 5678", Write::DamagedCopy, false, NOBODY, NOGROUP, 0755, NOBODY, OPERATORS, 0660,
          {OPERATORS}, 022, nullptr, NOBODY, OPERATORS, 0660, ""},
         {"a 0660 file of a group it is not in", Write::DamagedCopy, false, NOBODY, NOGROUP, 0755, NOBODY, OPERATORS,
@@ -212,6 +219,10 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
          nullptr, NOBODY, NOGROUP, 0444, "owner 0 not kept (now 65534), group 0 not kept (now 65534)"},
         {"no drawing file, umask 077", Write::UnsavedCopy, false, NOBODY, NOGROUP, 0755, 0, 0, NO_FILE, {}, 077,
          nullptr, NOBODY, NOGROUP, 0600, ""},
+        // The link itself is root's, of group 0, mode 0777: the copy takes
+        // none of that.
+        {"a link to another's 0640 file, by root", Write::UnsavedCopy, true, NOBODY, NOGROUP, 0755, 1, OPERATORS, 0640,
+         {}, 022, nullptr, 1, OPERATORS, 0640, "", true},
     };
     for (const Case& tc : cases) {
         for (const WriteRoute& route : kWriteRoutes) {
@@ -220,9 +231,12 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
             const CSiteFolder site(tc.nDirUid, tc.nDirGid, tc.nDirMode);
             ASSERT_TRUE(site.Ok());
             const std::string strPath = site.File();
+            if (tc.bLinked) {
+                ASSERT_EQ(symlink("drawing.dat", strPath.c_str()), 0);
+            }
             struct stat stOld {};
             if (tc.nMode != NO_FILE) {
-                ASSERT_TRUE(MakeFile(strPath, tc.nUid, tc.nGid, tc.nMode));
+                ASSERT_TRUE(MakeFile(strPath, tc.nUid, tc.nGid, tc.nMode));  // through the link, if any
                 ASSERT_EQ(stat(strPath.c_str(), &stOld), 0);
             }
 
@@ -233,6 +247,11 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
 
             std::vector<std::string> names;
             if (tc.nMode != NO_FILE) names.push_back("InfoBDA.dat");
+            if (tc.bLinked) {
+                names.push_back("drawing.dat");
+                std::error_code ec;
+                EXPECT_EQ(fs::read_symlink(strPath, ec).string(), "drawing.dat") << "InfoBDA.dat is no longer the link";
+            }
             if (tc.pszRefused) {
                 struct stat st {};
                 ASSERT_EQ(stat(strPath.c_str(), &st), 0);
@@ -245,8 +264,9 @@ TEST(SiteFileAccess, EveryWrittenFileIsForWhoeverCouldUseTheFileItStandsFor)
                 continue;
             }
             const std::string strWritten = WrittenPath(tc.what, strPath);
-            if (tc.what == Write::Save) names = {"InfoBDA.dat"};
-            else names.push_back(fs::path(strWritten).filename().string());
+            if (tc.what != Write::Save) names.push_back(fs::path(strWritten).filename().string());
+            else if (names.empty()) names.push_back("InfoBDA.dat");
+            std::sort(names.begin(), names.end());
             EXPECT_EQ(NamesIn(site.Path()), names);
             struct stat st {};
             ASSERT_EQ(stat(strWritten.c_str(), &st), 0);
@@ -399,6 +419,10 @@ TEST(SiteFileAccess, AccessListsAndAttributesGoWithEveryWrittenFile)
         {"attributes that cannot be read", Write::Save, false, {.nGetAttribute = EIO}, false, 0600, strUnread.c_str()},
         {"attributes that cannot be listed", Write::DamagedCopy, false, {.nListAttributes = EIO}, false, 0600,
          "attributes not kept (Input/output error)"},
+        // A file system without attributes has none to lose: no line, and
+        // the group keeps its bits.
+        {"a file system without attributes, a file without a list", Write::Save, false,
+         {.nListAttributes = ENOTSUP}, true, 0640, ""},
         {"a folder's default list, a file without a list", Write::Save, false, {}, true, 0640, ""},
         {"a folder's default list, a file without a list", Write::DamagedCopy, false, {}, true, 0640, ""},
     };
