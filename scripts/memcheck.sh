@@ -9,6 +9,8 @@
 # core; a shard's whole log is printed when it fails. --fair-sched keeps the
 # threads that wait for each other's flags (start-up and stop handshakes)
 # from starving under Valgrind's one-thread-at-a-time scheduling.
+# Each shard runs with a loopback of its own (tests/own-loopback, as under
+# CTest), so shards running side by side never meet on a port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -23,6 +25,7 @@ shards="${MEMCHECK_SHARDS:-4}"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+[ -x "$build/tests/own-loopback" ] || { echo "memcheck: $build/tests/own-loopback is not built" >&2; exit 1; }
 jobs=()
 for p in "${programs[@]}"; do
   [ -x "$build/$p" ] || { echo "memcheck: $build/$p is not built" >&2; exit 1; }
@@ -34,7 +37,7 @@ run_shard() {
   log="$logs/$(basename "$p").$i.log"
   # A shard that hangs (a dialog nobody closes) fails instead of holding CI.
   if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" timeout 900 \
-      valgrind --tool=memcheck --error-exitcode=99 --fair-sched=yes --leak-check=no \
+      "$build/tests/own-loopback" valgrind --tool=memcheck --error-exitcode=99 --fair-sched=yes --leak-check=no \
                --num-callers=40 --suppressions=scripts/memcheck.supp \
                "$build/$p" --gtest_brief=1 >"$log" 2>&1; then
     echo "memcheck: $p shard $i clean"

@@ -110,8 +110,9 @@ TEST_F(CAppTest, AConfigurationLinkLeadingNowhereGivesItsCcmAPortAndIsNamed)
         ASSERT_NE(Start(), nullptr);
         EXPECT_EQ(g_DevTable.stCCM[0].bUse, 1);
         EXPECT_EQ(g_DevTable.nSCM[0], 0);
+        EXPECT_TRUE(ListensHere(g_nCCMPortBase + 1)) << "CCM 1's port does not listen";
         const int fd = commtest::ConnectLoopback(g_nCCMPortBase + 1);
-        EXPECT_GE(fd, 0) << "CCM 1's port does not listen";
+        EXPECT_GE(fd, 0) << "CCM 1's port takes no connection";
         if (fd >= 0) ::close(fd);
         const auto texts = m_boxes.Texts();
         ASSERT_EQ(texts.size(), nBefore + 1);

@@ -98,7 +98,7 @@ TEST_P(StopDuringStartUpTest, EndsStartUpAtOnceWithoutTheBoxesStillToCome)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(m_app.GetMainFrame(), nullptr);
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
-    EXPECT_LT(commtest::ConnectLoopback(g_nCCMPortBase + 2), 0);
+    EXPECT_FALSE(ListensHere(g_nCCMPortBase + 2));
     // No controller link was started, not even for a moment.
     for (const std::string& strLine : log.Lines()) EXPECT_EQ(strLine.find("TH_NetCommMan_CCM"), std::string::npos);
     EXPECT_FALSE(m_board.HasPendingConnection());
@@ -177,7 +177,7 @@ TEST_F(CAppTest, ASecondCopySaysSoAndEndsWithoutPortsBoardOrWrites)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{Cp949(STR_ALREADY_RUNNING)});
     EXPECT_EQ(g_DevTable.nCCM, 0);
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
-    EXPECT_LT(commtest::ConnectLoopback(g_nCCMPortBase + 1), 0);
+    EXPECT_FALSE(ListensHere(g_nCCMPortBase + 1));
     EXPECT_FALSE(m_board.HasPendingConnection());
     EXPECT_TRUE(QSettings(QStringLiteral("Parvio"), QStringLiteral("Parvio"))
                     .contains(QStringLiteral("Workspace/MainFrame/State")));

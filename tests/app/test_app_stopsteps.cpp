@@ -184,8 +184,8 @@ TEST_P(StopAtStepTest, NothingNewReachesOutsideOnceTheStopIsAsked)
     EXPECT_EQ(filesNow == m_watch.filesAtStop, true) << "a file changed after the stop";
     // Whatever was opened before the stop is closed again.
     EXPECT_EQ(g_pManNetCommPoll, nullptr);
-    EXPECT_LT(commtest::ConnectLoopback(g_nCCMPortBase + 1), 0);
-    EXPECT_LT(commtest::ConnectLoopback(g_nCCMPortBase + 2), 0);
+    EXPECT_FALSE(ListensHere(g_nCCMPortBase + 1));
+    EXPECT_FALSE(ListensHere(g_nCCMPortBase + 2));
     if (!step.bBoardBefore) {
         EXPECT_FALSE(m_board.HasPendingConnection());
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/InfoBDA.h"
+#include "support/LoopbackPorts.h"
 #include "support/Placements.h"
 #include "support/WaitUntil.h"
 

@@ -74,7 +74,9 @@ TEST(AsyncSocket, NonBlockingConnectAcceptTransferAndClose)
 
 TEST(AsyncSocket, ConnectToAClosedPortReportsTheRefusal)
 {
-    const int nPort = FindFreePortBase({0});
+    const CClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
+    const int nPort = closed.Port();
     CAsyncSocket client;
     int nErr = 0;
     ASSERT_TRUE(WaitUntil([&] {

@@ -155,10 +155,9 @@ TEST_F(EBoardSenderTest, ADroppedBoardIsReconnected)
 
 TEST_F(EBoardSenderTest, AnUnreachableBoardIsRetriedUntilStopped)
 {
-    {
-        CTestBoard gone;  // a port that nobody listens on any more
-        g_bufEBoardHost[0].nPort = gone.Port();
-    }
+    const CClosedPort gone;  // a port that nobody listens on
+    ASSERT_GT(gone.Port(), 0);
+    g_bufEBoardHost[0].nPort = gone.Port();
     StartEBoardSenders(m_links);
     const auto tEnd = Clock::now() + std::chrono::seconds(20);
     while (m_log.Count("[ 0] 127.0.0.1 : ERROR: TCP not Connencted\n") < 3 && Clock::now() < tEnd)
