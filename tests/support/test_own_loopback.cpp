@@ -7,7 +7,6 @@
 // it can listen there itself) instead of running the tests.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "support/Unprivileged.h"
+#include "tools/TestSockets.h"
 
 namespace {
 
@@ -48,40 +48,20 @@ std::string NamespaceOfThisProcess()
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("?");
 }
 
-sockaddr_in Loopback(int nPort)
+bool ConnectsTo(int nPort) { return CFd(ConnectLoopback(nPort)).Get() >= 0; }
+
+// A listener on 127.0.0.1:nPort itself; -1 when it cannot listen there.
+int ListenOn(int nPort)
 {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(nPort));
-    return addr;
-}
-
-bool ConnectsTo(int nPort)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in addr = Loopback(nPort);
-    const bool bOk = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
-    if (fd >= 0) close(fd);
-    return bOk;
-}
-
-// A listener on 127.0.0.1:nPort (0: any port); -1 when it cannot listen.
-int ListenOn(int nPort)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in addr = Loopback(nPort);
     if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0 && listen(fd, 4) == 0)
         return fd;
     if (fd >= 0) close(fd);
     return -1;
-}
-
-int PortOf(int fd)
-{
-    sockaddr_in addr{};
-    socklen_t n = sizeof(addr);
-    return getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &n) == 0 ? ntohs(addr.sin_port) : -1;
 }
 
 bool LoopbackIsUp()
@@ -100,9 +80,8 @@ int ReportNetwork(int nPort)
     std::printf("loopback %s\n", LoopbackIsUp() ? "up" : "down");
     std::printf("range %s\n", ReadText("/proc/sys/net/ipv4/ip_local_port_range").c_str());
     std::printf("port answers %s\n", ConnectsTo(nPort) ? "yes" : "no");
-    const int fd = ListenOn(nPort);
-    std::printf("port listens here %s\n", fd >= 0 && ConnectsTo(nPort) ? "yes" : "no");
-    if (fd >= 0) close(fd);
+    const CFd listener(ListenOn(nPort));
+    std::printf("port listens here %s\n", listener.Get() >= 0 && ConnectsTo(nPort) ? "yes" : "no");
     return 0;
 }
 
@@ -158,26 +137,18 @@ LauncherRun RunLauncher(const std::vector<std::string>& args, const std::functio
     return run;
 }
 
-bool DropToNobody()
-{
-    return setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_GID) == 0 && setuid(UNPRIVILEGED_UID) == 0;
-}
-
 class OwnLoopback : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (geteuid() != 0) GTEST_SKIP() << "a network of its own is made by root";
-        m_fdHeld = ListenOn(0);
-        ASSERT_GE(m_fdHeld, 0);
-        m_strPort = std::to_string(PortOf(m_fdHeld));
-    }
-    void TearDown() override
-    {
-        if (m_fdHeld >= 0) close(m_fdHeld);
+        int nPort = 0;
+        m_held = ListenLoopback(nPort);
+        ASSERT_GE(m_held.Get(), 0);
+        m_strPort = std::to_string(nPort);
     }
 
-    int m_fdHeld = -1;  // a port this test listens on
+    CFd m_held;  // a port this test listens on
     std::string m_strPort;
 };
 
@@ -210,7 +181,7 @@ TEST_F(OwnLoopback, TheCommandKeepsTheEphemeralPortRange)
 // (where it meets this test's port), and says so once.
 TEST_F(OwnLoopback, WithoutThePrivilegeTheCommandRunsAsBefore)
 {
-    const LauncherRun run = RunLauncher({g_strSelf, "--report-network", m_strPort}, DropToNobody);
+    const LauncherRun run = RunLauncher({g_strSelf, "--report-network", m_strPort}, [] { return DropToUnprivileged(); });
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "own-loopback: no network of its own (unshare: Operation not permitted); " + g_strSelf +
                               " shares this machine's loopback\n");
