@@ -27,14 +27,6 @@
 constexpr uid_t UNPRIVILEGED_UID = 65534;
 constexpr gid_t UNPRIVILEGED_GID = 65534;
 
-// Makes this process user and group nobody with the supplementary groups
-// given; false when a step fails or it is still root afterwards.
-inline bool DropToUnprivileged(const std::vector<gid_t>& groups = {})
-{
-    return setgroups(groups.size(), groups.data()) == 0 && setgid(UNPRIVILEGED_GID) == 0 &&
-           setuid(UNPRIVILEGED_UID) == 0 && geteuid() != 0;
-}
-
 inline std::string RunUnprivileged(const std::function<std::string()>& fnPiece,
                                    const std::vector<gid_t>& groups = {})
 {
@@ -53,7 +45,8 @@ inline std::string RunUnprivileged(const std::function<std::string()>& fnPiece,
     if (pid == 0) {
         close(fds[0]);
         std::string strResult;
-        if (geteuid() == 0 && !DropToUnprivileged(groups))
+        if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 || setgid(UNPRIVILEGED_GID) != 0 ||
+                               setuid(UNPRIVILEGED_UID) != 0 || geteuid() == 0))
             strResult = std::string("cannot drop to an unprivileged user: ") + std::strerror(errno);
         else
             strResult = fnPiece();

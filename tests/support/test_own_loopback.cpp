@@ -12,7 +12,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "support/Unprivileged.h"
 #include "tools/TestSockets.h"
 
 namespace {
@@ -84,6 +85,12 @@ int ReportNetwork(int nPort)
     std::printf("port listens here %s\n", listener.Get() >= 0 && ConnectsTo(nPort) ? "yes" : "no");
     return 0;
 }
+
+// Takes from this process, and from whatever it runs, the privilege to make
+// a network of its own, as a container or a user without it would have it.
+// It stays root otherwise, so it can still reach a build tree only root may
+// enter.
+bool WithoutThePrivilege() { return prctl(PR_CAPBSET_DROP, CAP_SYS_ADMIN, 0, 0, 0) == 0; }
 
 struct LauncherRun {
     int nStatus = -1;  // exit status, -1 when it did not exit normally
@@ -181,7 +188,7 @@ TEST_F(OwnLoopback, TheCommandKeepsTheEphemeralPortRange)
 // (where it meets this test's port), and says so once.
 TEST_F(OwnLoopback, WithoutThePrivilegeTheCommandRunsAsBefore)
 {
-    const LauncherRun run = RunLauncher({g_strSelf, "--report-network", m_strPort}, [] { return DropToUnprivileged(); });
+    const LauncherRun run = RunLauncher({g_strSelf, "--report-network", m_strPort}, WithoutThePrivilege);
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "own-loopback: no network of its own (unshare: Operation not permitted); " + g_strSelf +
                               " shares this machine's loopback\n");
